@@ -1,0 +1,111 @@
+#pragma once
+
+// The HTML tree shared by both clients.
+//
+// A lenient parser that keeps the elements exactly as they stand in the text and adds none: no
+// html, head or body is supplied, nothing is closed early because another element opens, no
+// table is restructured. Any input gives a tree; nothing here throws except std::bad_alloc.
+//
+// Nodes are stored in document order in one flat vector, so the descendants of an element are
+// the contiguous run of nodes after it: searching below an element is a linear scan of that run.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fxcore::html {
+
+class Document;
+
+/// Letter case of a markup search.
+enum class Case { sensitive, ascii_insensitive };
+
+/// A light handle on one element of a `Document` (a document pointer and an index).
+/// A default-made handle is null; the handle is valid while its document lives.
+class Element {
+ public:
+  Element() = default;
+
+  /// Whether the handle refers to an element.
+  explicit operator bool() const noexcept { return document_ != nullptr; }
+
+  /// The tag name, folded to ASCII lower case.
+  std::string_view name() const noexcept;
+
+  /// The value of attribute `name` (lower case), or nullopt when the element lacks it. An
+  /// attribute written without a value has the empty text. The first of duplicates wins.
+  std::optional<std::string_view> attribute(std::string_view name) const noexcept;
+
+  /// Whether the element's own class attribute, split at white space, holds `class_name` as a
+  /// whole word.
+  bool has_class(std::string_view class_name) const noexcept;
+
+  /// The first element named `name` below this one, at any depth, in document order; null if none.
+  Element find_first(std::string_view name) const noexcept;
+
+  /// Every element named `name` below this one, at any depth, in document order.
+  std::vector<Element> find_all(std::string_view name) const;
+
+  /// Stripped text: every text piece below the element, each trimmed of (Unicode) white space,
+  /// empty pieces dropped, the rest joined with nothing in between.
+  std::string text() const;
+
+  /// Raw text: all text below the element, unchanged, comments excluded.
+  std::string raw_text() const;
+
+  /// The element written back as HTML: start tag with its attributes in source order (class
+  /// names joined by single blanks), its content, its end tag (none for void elements).
+  /// Text escapes &, < and >; attribute values are double-quoted and escape & and ".
+  std::string markup() const;
+
+  /// Hands `markup()` to `sink` piece by piece, without building the whole text.
+  void write_markup(const std::function<void(std::string_view)>& sink) const;
+
+  /// Whether `markup()` contains `needle` (with `Case::ascii_insensitive`, `needle` must be lower
+  /// case and the markup is compared as if folded to lower case). Allocates nothing.
+  bool markup_contains(std::string_view needle, Case letter_case = Case::sensitive) const;
+
+  friend bool operator==(const Element&, const Element&) = default;
+
+ private:
+  friend class Document;
+  Element(const Document* document, std::uint32_t index) noexcept
+      : document_(document), index_(index) {}
+
+  const Document* document_ = nullptr;
+  std::uint32_t index_ = 0;
+};
+
+/// A parsed HTML document. Owns a copy of its input; elements and texts refer into it.
+class Document {
+ public:
+  /// Parses `html`. Never fails: the empty text gives an empty document.
+  explicit Document(std::string_view html);
+
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  /// The first element named `name` in the whole document; null if none.
+  Element find_first(std::string_view name) const noexcept;
+
+  /// Every element named `name` in the whole document, in document order.
+  std::vector<Element> find_all(std::string_view name) const;
+
+  /// The number of elements in the document.
+  std::size_t element_count() const noexcept;
+
+ private:
+  friend class Element;
+  struct Storage;
+  std::unique_ptr<Storage> storage_;
+};
+
+}  // namespace fxcore::html
