@@ -1,0 +1,178 @@
+#include "service/exchange.hpp"
+
+#include <curl/curl.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "console.hpp"
+#include "service/charset.hpp"
+
+namespace fxcore {
+namespace {
+
+// A reply larger than this is refused rather than held in memory.
+constexpr std::size_t max_reply_bytes = std::size_t{256} << 20;
+
+void initialise_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw ExchangeError("the HTTP client could not be initialised");
+    }
+  });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+struct ReplySink {
+  std::string body;
+  bool too_large = false;
+};
+
+std::size_t append_reply_data(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& sink = *static_cast<ReplySink*>(user);
+  const std::size_t length = size * count;
+  if (sink.body.size() + length > max_reply_bytes) {
+    sink.too_large = true;
+    return 0;  // makes the transfer fail
+  }
+  sink.body.append(data, length);
+  return length;
+}
+
+bool is_header_safe(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool equals_ignoring_case(std::string_view left, std::string_view right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(left[i]) != lower(right[i])) return false;
+  }
+  return true;
+}
+
+HeaderList build_header_list(const HeaderMap& headers) {
+  HeaderList list;
+  bool has_content_type = false;
+  auto add = [&list](const std::string& line) {
+    curl_slist* extended = curl_slist_append(list.get(), line.c_str());
+    if (extended == nullptr) throw ExchangeError("out of memory building the request headers");
+    (void)list.release();
+    list.reset(extended);
+  };
+  for (const auto& [name, value] : headers) {
+    // Header values are secrets (the bearer key): name the header, never quote its value.
+    if (name.empty() || !is_header_safe(name) || name.find(':') != std::string::npos) {
+      throw ExchangeError("invalid request header name");
+    }
+    if (!is_header_safe(value)) {
+      throw ExchangeError("invalid character in the value of request header \"" + name + "\"");
+    }
+    has_content_type = has_content_type || equals_ignoring_case(name, "Content-Type");
+    // "Name;" is curl's way of sending a header with an empty value.
+    add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (!has_content_type) add("Content-Type: application/json");
+  add("Expect:");  // no 100-continue round trip for larger bodies
+  return list;
+}
+
+template <typename Option, typename Argument>
+void set_option(CURL* handle, Option option, Argument argument) {
+  if (curl_easy_setopt(handle, option, argument) != CURLE_OK) {
+    throw ExchangeError("the HTTP client rejected an option");
+  }
+}
+
+}  // namespace
+
+std::string service_request_body(std::string_view page_url, std::int64_t timeout_seconds,
+                                 std::string_view tag) {
+  nlohmann::ordered_json body;
+  body["url"] = std::string(page_url);
+  body["timeout"] = timeout_seconds;
+  body["tag"] = std::string(tag);
+  body["use_persistent"] = true;
+  return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers,
+                             std::string_view page_url, std::int64_t timeout_seconds,
+                             std::string_view tag) {
+  if (timeout_seconds <= 0) throw ExchangeError("the time-out must be at least one second");
+  initialise_curl_once();
+
+  EasyHandle handle(curl_easy_init());
+  if (!handle) throw ExchangeError("the HTTP client could not create a request");
+  CURL* curl = handle.get();
+
+  const std::string url(endpoint);
+  const std::string body = service_request_body(page_url, timeout_seconds, tag);
+  const HeaderList header_list = build_header_list(headers);
+  const long timeout = timeout_seconds > LONG_MAX ? LONG_MAX : static_cast<long>(timeout_seconds);
+  char error_text[CURL_ERROR_SIZE] = {};
+  ReplySink sink;
+
+  set_option(curl, CURLOPT_ERRORBUFFER, error_text);
+  set_option(curl, CURLOPT_URL, url.c_str());
+  set_option(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  set_option(curl, CURLOPT_PROXY, "");  // no proxy from the environment
+  set_option(curl, CURLOPT_NOSIGNAL, 1L);
+  set_option(curl, CURLOPT_FORBID_REUSE, 1L);
+  set_option(curl, CURLOPT_FRESH_CONNECT, 1L);
+  set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  set_option(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  set_option(curl, CURLOPT_ACCEPT_ENCODING, "");
+  set_option(curl, CURLOPT_HTTPHEADER, header_list.get());
+  set_option(curl, CURLOPT_POST, 1L);
+  set_option(curl, CURLOPT_POSTFIELDS, body.c_str());
+  set_option(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  // The time-out bounds the wait for the connection and, separately, every wait for reply
+  // data: a reply that stalls for that long fails, however long the whole transfer takes.
+  set_option(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+  set_option(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set_option(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+  set_option(curl, CURLOPT_WRITEFUNCTION, append_reply_data);
+  set_option(curl, CURLOPT_WRITEDATA, &sink);
+
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK) {
+    if (sink.too_large) throw ExchangeError("the reply is larger than 256 MiB");
+    throw ExchangeError(error_text[0] != '\0' ? error_text : curl_easy_strerror(result));
+  }
+
+  ServiceReply reply;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  const char* content_type = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &content_type);
+  reply.body = to_utf8(std::move(sink.body), charset_of(content_type ? content_type : ""));
+  return reply;
+}
+
+std::string fetch_page_text(std::string_view endpoint, const HeaderMap& headers,
+                            std::string_view page_url, std::int64_t timeout_seconds,
+                            std::string_view tag) {
+  try {
+    ServiceReply reply = post_to_service(endpoint, headers, page_url, timeout_seconds, tag);
+    if (reply.status == 200) return std::move(reply.body);
+    print_line("Error fetching HTML content: " + std::to_string(reply.status));
+  } catch (const std::exception& error) {
+    print_line(std::string("An error occurred: ") + error.what());
+  }
+  return {};
+}
+
+}  // namespace fxcore

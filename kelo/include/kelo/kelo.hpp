@@ -17,6 +17,7 @@
 /// An object is used from one thread at a time.
 
 #include <cstdint>
+#include <iomanip>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -69,7 +70,14 @@ struct DateTime {
 
   friend bool operator==(const DateTime&, const DateTime&) = default;
   /// @brief "1900-01-01 08:30:00".
-  friend std::ostream& operator<<(std::ostream& out, const DateTime& value);
+  friend std::ostream& operator<<(std::ostream& out, const DateTime& value) {
+    const char fill = out.fill('0');
+    out << std::setw(4) << value.year << '-' << std::setw(2) << value.month << '-'
+        << std::setw(2) << value.day << ' ' << std::setw(2) << value.hour << ':' << std::setw(2)
+        << value.minute << ':' << std::setw(2) << value.second;
+    out.fill(fill);
+    return out;
+  }
 };
 
 /// @brief The Forex Factory base address, the initial `base_url`.
