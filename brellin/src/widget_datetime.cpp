@@ -1,0 +1,148 @@
+#include "widget_datetime.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "whitespace.hpp"
+
+namespace brellin {
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::array<std::string_view, 7> weekday_names = {
+    "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+constexpr std::array<std::string_view, 12> month_abbreviations = {
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+
+constexpr std::string_view pattern = "%A, %b %d %H:%M";
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A cursor over the text being read; each step either consumes what it expects or fails.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool at_end() const { return position_ == text_.size(); }
+
+  // Whether the lower-case `word` comes next, in any letter case; consumes it if so.
+  bool take_word(std::string_view word) {
+    if (text_.size() - position_ < word.size())
+      return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (ascii_lower(text_[position_ + i]) != word[i])
+        return false;
+    }
+    position_ += word.size();
+    return true;
+  }
+
+  bool take_char(char c) {
+    if (at_end() || text_[position_] != c)
+      return false;
+    ++position_;
+    return true;
+  }
+
+  // A blank of the pattern: any run of white space, possibly none.
+  void skip_space() {
+    while (!at_end()) {
+      const std::size_t length = fxcore::detail::space_length_at(text_, position_);
+      if (length == 0)
+        return;
+      position_ += length;
+    }
+  }
+
+  // One or two ASCII digits; -1 when there is no digit.
+  int take_number() {
+    int value = -1;
+    for (int count = 0; count < 2 && !at_end(); ++count) {
+      const char c = text_[position_];
+      if (c < '0' || c > '9')
+        break;
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+      ++position_;
+    }
+    return value;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+[[noreturn]] void mismatch() {
+  throw DateTimeTextError("does not match the pattern \"" + std::string(pattern) + "\"");
+}
+
+template <std::size_t N>
+std::size_t take_one_of(Reader& reader, const std::array<std::string_view, N>& words) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (reader.take_word(words[i]))
+      return i;
+  }
+  mismatch();
+}
+
+unsigned take_bounded(Reader& reader, int low, int high) {
+  const int value = reader.take_number();
+  if (value < low || value > high)
+    mismatch();
+  return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+DayAndTime read_day_and_time(std::string_view text) {
+  Reader reader(text);
+  DayAndTime result;
+  take_one_of(reader, weekday_names);
+  if (!reader.take_char(','))
+    mismatch();
+  reader.skip_space();
+  result.month = static_cast<unsigned>(take_one_of(reader, month_abbreviations)) + 1;
+  reader.skip_space();
+  result.day = take_bounded(reader, 1, 31);
+  reader.skip_space();
+  result.hour = take_bounded(reader, 0, 23);
+  if (!reader.take_char(':'))
+    mismatch();
+  result.minute = take_bounded(reader, 0, 59);
+  if (!reader.at_end())
+    mismatch();
+  return result;
+}
+
+std::string format_in_nearest_year(const DayAndTime& value, year_month_day reference) {
+  const sys_days reference_day{reference};
+  // A day that the year lacks (29 February) counts as the day after the month's last, so that
+  // it still has a place in the comparison.
+  auto place_in = [&](year candidate) {
+    return sys_days{candidate / month{value.month} / 1} + days{value.day - 1};
+  };
+  year chosen = reference.year();
+  auto nearest = std::abs((place_in(chosen) - reference_day).count());
+  for (const year candidate : {reference.year() - years{1}, reference.year() + years{1}}) {
+    const auto distance = std::abs((place_in(candidate) - reference_day).count());
+    if (distance < nearest) {
+      nearest = distance;
+      chosen = candidate;
+    }
+  }
+
+  const year_month_day date{chosen, month{value.month}, day{value.day}};
+  if (!date.ok())
+    throw DateTimeTextError("day is out of range for month");
+
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u %02u:%02u:00", static_cast<int>(chosen),
+                value.month, value.day, value.hour, value.minute);
+  return buffer;
+}
+
+}  // namespace brellin

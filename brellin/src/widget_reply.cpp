@@ -1,0 +1,61 @@
+#include "widget_reply.hpp"
+
+#include <simdjson.h>
+
+namespace brellin {
+namespace {
+
+using simdjson::dom::element_type;
+
+[[noreturn]] void fail(std::string_view what, simdjson::error_code error) {
+  std::string message(what);
+  message.append(": ").append(simdjson::error_message(error));
+  throw ReplyShapeError(message);
+}
+
+// The object `text` decodes to; `level` names it in errors.
+simdjson::dom::object decode_object(simdjson::dom::parser& parser, std::string_view text,
+                                    std::string_view level) {
+  simdjson::dom::element root;
+  if (const auto error = parser.parse(text.data(), text.size()).get(root)) {
+    fail(std::string(level) + " is not JSON", error);
+  }
+  simdjson::dom::object object;
+  if (root.get(object) != simdjson::SUCCESS) {
+    throw ReplyShapeError(std::string(level) + " is not a JSON object");
+  }
+  return object;
+}
+
+}  // namespace
+
+std::optional<std::string> read_widget_reply(std::string_view body) {
+  // Each level gets its own parser: the inner text is a view into the outer parser's storage.
+  simdjson::dom::parser outer_parser;
+  const simdjson::dom::object outer = decode_object(outer_parser, body, "the service reply");
+
+  std::string_view inner_text = "{}";
+  simdjson::dom::element outer_content;
+  if (outer["content"].get(outer_content) == simdjson::SUCCESS) {
+    if (outer_content.get(inner_text) != simdjson::SUCCESS) {
+      throw ReplyShapeError("the reply's \"content\" is not a string");
+    }
+  }
+
+  simdjson::dom::parser inner_parser;
+  const simdjson::dom::object inner =
+      decode_object(inner_parser, inner_text, "the reply's \"content\"");
+
+  simdjson::dom::element page;
+  if (inner["content"].get(page) != simdjson::SUCCESS)
+    return std::string();
+  if (page.is_null())
+    return std::nullopt;
+  std::string_view html;
+  if (page.get(html) != simdjson::SUCCESS) {
+    throw ReplyShapeError("the page member \"content\" is neither a string nor null");
+  }
+  return std::string(html);
+}
+
+}  // namespace brellin
