@@ -1,0 +1,265 @@
+#include "event_catalog.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace fxdemo::detail {
+namespace {
+
+using enum Impact;
+using enum FigureKind;
+
+constexpr int at(int hour, int minute) {
+  return hour * 60 + minute;
+}
+
+// Names avoid the words the calendar parser looks for in a cell's markup ("date", "time",
+// "event", "currency", "actual", "forecast", "previous"): a name is written inside the event
+// cell, where that is harmless, but keeping them out leaves no doubt.
+constexpr std::array calendar_catalog = {
+    Indicator{"USD", "US", "Non-Farm Employment Change", high, at(8, 30), thousands, 180, 80, 0},
+    Indicator{"USD", "US", "Unemployment Rate", high, at(8, 30), percent, 4.1, 0.2, 1},
+    Indicator{"USD", "US", "Average Hourly Earnings m/m", high, at(8, 30), percent, 0.3, 0.2, 1},
+    Indicator{"USD", "US", "CPI m/m", high, at(8, 30), percent, 0.2, 0.2, 1},
+    Indicator{"USD", "US", "Core CPI m/m", high, at(8, 30), percent, 0.3, 0.15, 1},
+    Indicator{"USD", "US", "Core Retail Sales m/m", high, at(8, 30), percent, 0.3, 0.6, 1},
+    Indicator{"USD", "US", "Unemployment Claims", high, at(8, 30), thousands, 225, 20, 0},
+    Indicator{"USD", "US", "PPI m/m", medium, at(8, 30), percent, 0.2, 0.3, 1},
+    Indicator{"USD", "US", "Prelim GDP q/q", high, at(8, 30), percent, 2.1, 1.2, 1},
+    Indicator{"USD", "US", "Core PCE Price Index m/m", high, at(8, 30), percent, 0.2, 0.15, 1},
+    Indicator{"USD", "US", "Building Permits", medium, at(8, 30), millions, 1.45, 0.08, 2},
+    Indicator{"USD", "US", "Trade Balance", low, at(8, 30), billions, -68.5, 6, 1},
+    Indicator{"USD", "US", "Empire State Manufacturing Index", medium, at(8, 30), index, -2, 8, 1},
+    Indicator{"USD", "US", "ISM Manufacturing PMI", high, at(10, 0), index, 49.5, 2.5, 1},
+    Indicator{"USD", "US", "ISM Services PMI", high, at(10, 0), index, 52.4, 2.5, 1},
+    Indicator{"USD", "US", "JOLTS Job Openings", medium, at(10, 0), millions, 7.6, 0.6, 2},
+    Indicator{"USD", "US", "Prelim UoM Consumer Sentiment", medium, at(10, 0), index, 68, 5, 1},
+    Indicator{"USD", "US", "CB Consumer Confidence", high, at(10, 0), index, 101.5, 6, 1},
+    Indicator{"USD", "US", "New Home Sales", low, at(10, 0), thousands, 680, 50, 0},
+    Indicator{"USD", "US", "Crude Oil Inventories", low, at(10, 30), millions, -1.5, 3.5, 1},
+    Indicator{"USD", "US", "Natural Gas Storage", low, at(10, 30), billions, 45, 40, 0},
+    Indicator{"USD", "US", "10-y Bond Auction", low, at(13, 0), percent, 4.25, 0.2, 2},
+    Indicator{"USD", "US", "FOMC Member Speaks", medium, at(12, 30), none, 0, 0, 0},
+    Indicator{"USD", "US", "Federal Budget Balance", low, at(14, 0), billions, -180, 90, 1},
+    Indicator{"USD", "US", "FOMC Meeting Minutes", high, at(14, 0), none, 0, 0, 0},
+    Indicator{"EUR", "DE", "German Prelim CPI m/m", high, at(8, 0), percent, 0.2, 0.3, 1},
+    Indicator{"EUR", "DE", "German ZEW Economic Sentiment", medium, at(5, 0), index, 15.2, 10, 1},
+    Indicator{"EUR", "DE", "German Ifo Business Climate", medium, at(4, 0), index, 86.5, 2, 1},
+    Indicator{"EUR", "DE", "German Retail Sales m/m", low, at(2, 0), percent, 0.4, 1.2, 1},
+    Indicator{"EUR", "FR", "French Flash Services PMI", medium, at(3, 15), index, 48, 2, 1},
+    Indicator{"EUR", "IT", "Italian Industrial Production m/m", low, at(4, 0), percent, 0.1, 0.8,
+              1},
+    Indicator{"EUR", "EU", "Flash Manufacturing PMI", medium, at(4, 0), index, 46.1, 2, 1},
+    Indicator{"EUR", "EU", "Flash Services PMI", medium, at(4, 0), index, 51.2, 2, 1},
+    Indicator{"EUR", "EU", "Core CPI Flash Estimate y/y", high, at(5, 0), percent, 2.3, 0.4, 1},
+    Indicator{"EUR", "EU", "Unemployment Rate", low, at(5, 0), percent, 6.3, 0.1, 1},
+    Indicator{"EUR", "EU", "Main Refinancing Rate", high, at(8, 15), percent, 3.15, 0, 2},
+    Indicator{"EUR", "EU", "ECB Press Conference", high, at(8, 45), none, 0, 0, 0},
+    Indicator{"EUR", "EU", "ECB President Speaks", high, at(9, 30), none, 0, 0, 0},
+    Indicator{"GBP", "UK", "CPI y/y", high, at(2, 0), percent, 2.6, 0.3, 1},
+    Indicator{"GBP", "UK", "GDP m/m", high, at(2, 0), percent, 0.1, 0.3, 1},
+    Indicator{"GBP", "UK", "Claimant Count Change", high, at(2, 0), thousands, 20.5, 15, 1},
+    Indicator{"GBP", "UK", "Average Earnings Index 3m/y", medium, at(2, 0), percent, 5.2, 0.4, 1},
+    Indicator{"GBP", "UK", "Retail Sales m/m", high, at(2, 0), percent, 0.2, 0.8, 1},
+    Indicator{"GBP", "UK", "Flash Services PMI", high, at(4, 30), index, 51.1, 1.5, 1},
+    Indicator{"GBP", "UK", "Official Bank Rate", high, at(7, 0), percent, 4.75, 0, 2},
+    Indicator{"GBP", "UK", "BOE Gov Speaks", high, at(10, 30), none, 0, 0, 0},
+    Indicator{"JPY", "JP", "Household Spending y/y", low, at(19, 30), percent, -1.1, 1.5, 1},
+    Indicator{"JPY", "JP", "Tokyo Core CPI y/y", medium, at(19, 30), percent, 2.2, 0.3, 1},
+    Indicator{"JPY", "JP", "Tankan Manufacturing Index", medium, at(19, 50), index, 13, 2, 0},
+    Indicator{"JPY", "JP", "Prelim GDP q/q", medium, at(19, 50), percent, 0.3, 0.5, 1},
+    Indicator{"JPY", "JP", "Trade Balance", low, at(19, 50), trillions, -0.45, 0.4, 2},
+    Indicator{"JPY", "JP", "BOJ Policy Rate", high, tentative, percent, 0.25, 0, 2},
+    Indicator{"AUD", "AU", "Employment Change", high, at(19, 30), thousands, 25, 20, 1},
+    Indicator{"AUD", "AU", "Unemployment Rate", high, at(19, 30), percent, 4.1, 0.1, 1},
+    Indicator{"AUD", "AU", "CPI q/q", high, at(19, 30), percent, 0.8, 0.3, 1},
+    Indicator{"AUD", "AU", "Retail Sales m/m", medium, at(19, 30), percent, 0.4, 0.5, 1},
+    Indicator{"AUD", "AU", "Cash Rate", high, at(22, 30), percent, 4.35, 0, 2},
+    Indicator{"AUD", "AU", "RBA Rate Statement", high, at(22, 30), none, 0, 0, 0},
+    Indicator{"CAD", "CA", "Employment Change", high, at(8, 30), thousands, 22.5, 25, 1},
+    Indicator{"CAD", "CA", "Unemployment Rate", high, at(8, 30), percent, 6.7, 0.2, 1},
+    Indicator{"CAD", "CA", "CPI m/m", high, at(8, 30), percent, 0.3, 0.3, 1},
+    Indicator{"CAD", "CA", "Retail Sales m/m", medium, at(8, 30), percent, 0.3, 0.7, 1},
+    Indicator{"CAD", "CA", "GDP m/m", medium, at(8, 30), percent, 0.1, 0.2, 1},
+    Indicator{"CAD", "CA", "Overnight Rate", high, at(9, 45), percent, 3.25, 0, 2},
+    Indicator{"CAD", "CA", "Ivey PMI", medium, at(10, 0), index, 53.5, 4, 1},
+    Indicator{"CHF", "CH", "Unemployment Rate", low, at(1, 45), percent, 2.6, 0.1, 1},
+    Indicator{"CHF", "CH", "Trade Balance", low, at(2, 0), billions, 4.5, 1.2, 2},
+    Indicator{"CHF", "CH", "CPI m/m", medium, at(2, 30), percent, 0.1, 0.2, 1},
+    Indicator{"CHF", "CH", "SNB Policy Rate", high, at(3, 30), percent, 0.5, 0, 2},
+    Indicator{"CHF", "CH", "Manufacturing PMI", low, at(3, 30), index, 48.5, 2, 1},
+    Indicator{"NZD", "NZ", "Trade Balance", low, at(16, 45), millions, -350, 300, 0},
+    Indicator{"NZD", "NZ", "Employment Change q/q", high, at(16, 45), percent, 0.3, 0.4, 1},
+    Indicator{"NZD", "NZ", "CPI q/q", high, at(16, 45), percent, 0.6, 0.4, 1},
+    Indicator{"NZD", "NZ", "Official Cash Rate", high, at(20, 0), percent, 4.25, 0, 2},
+    Indicator{"NZD", "NZ", "GDT Price Index", low, tentative, percent, 1.2, 2.5, 1},
+    Indicator{"CNY", "CN", "CPI y/y", medium, at(20, 30), percent, 0.3, 0.4, 1},
+    Indicator{"CNY", "CN", "Caixin Manufacturing PMI", medium, at(20, 45), index, 50.5, 1.5, 1},
+    Indicator{"CNY", "CN", "Industrial Production y/y", low, at(21, 0), percent, 5.4, 0.6, 1},
+    Indicator{"CNY", "CN", "Trade Balance", medium, at(22, 0), billions, 95, 12, 1},
+    Indicator{"CNY", "CN", "New Loans", medium, tentative, billions, 950, 400, 0},
+};
+
+constexpr std::array minor_catalog = {
+    Indicator{"MXN", "MX", "Inflation Rate y/y", medium, at(7, 0), percent, 4.2, 0.3, 2},
+    Indicator{"MXN", "MX", "Banxico Interest Rate Decision", high, at(14, 0), percent, 10, 0, 2},
+    Indicator{"BRL", "BR", "IPCA Inflation m/m", low, at(7, 0), percent, 0.4, 0.3, 2},
+    Indicator{"INR", "IN", "HSBC Manufacturing PMI", low, at(0, 0), index, 56.5, 1.5, 1},
+    Indicator{"SEK", "SE", "Riksbank Rate Decision", medium, at(3, 30), percent, 2.75, 0, 2},
+};
+
+constexpr std::array holidays = {
+    Indicator{"USD", "US", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"EUR", "EU", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"GBP", "UK", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"JPY", "JP", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"AUD", "AU", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"CAD", "CA", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"CHF", "CH", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"NZD", "NZ", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+    Indicator{"CNY", "CN", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
+};
+
+struct Country {
+  std::string_view code;
+  std::string_view name;
+};
+
+constexpr std::array countries = {
+    Country{"US", "United States"},
+    Country{"DE", "Germany"},
+    Country{"FR", "France"},
+    Country{"IT", "Italy"},
+    Country{"EU", "European Monetary Union"},
+    Country{"UK", "United Kingdom"},
+    Country{"JP", "Japan"},
+    Country{"AU", "Australia"},
+    Country{"CA", "Canada"},
+    Country{"CH", "Switzerland"},
+    Country{"NZ", "New Zealand"},
+    Country{"CN", "China"},
+    Country{"MX", "Mexico"},
+    Country{"BR", "Brazil"},
+    Country{"IN", "India"},
+    Country{"SE", "Sweden"},
+};
+
+std::string_view unit_of(FigureKind kind) noexcept {
+  switch (kind) {
+    case percent:
+      return "%";
+    case thousands:
+      return "K";
+    case millions:
+      return "M";
+    case billions:
+      return "B";
+    case trillions:
+      return "T";
+    case index:
+    case none:
+      break;
+  }
+  return "";
+}
+
+// Written with std::to_chars, which ignores the process locale (the window sets one).
+std::string format_figure(double value, const Indicator& indicator) {
+  const double scale = std::pow(10.0, indicator.decimals);
+  double rounded = std::round(value * scale) / scale;
+  if (rounded == 0.0)
+    rounded = 0.0;  // no "-0.0"
+  std::array<char, 64> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
+                                     std::chars_format::fixed, indicator.decimals);
+  std::string text(buffer.data(), written.ptr);
+  text += unit_of(indicator.kind);
+  return text;
+}
+
+double near(double centre, double spread, Random& random) {
+  return centre + spread * (2.0 * random.unit() - 1.0);
+}
+
+}  // namespace
+
+std::span<const Indicator> calendar_indicators() noexcept {
+  return calendar_catalog;
+}
+
+std::span<const Indicator> minor_indicators() noexcept {
+  return minor_catalog;
+}
+
+const Indicator& bank_holiday(std::string_view currency) noexcept {
+  for (const Indicator& holiday : holidays) {
+    if (holiday.currency == currency)
+      return holiday;
+  }
+  return holidays.front();
+}
+
+std::string_view country_name(std::string_view country_code) noexcept {
+  for (const Country& country : countries) {
+    if (country.code == country_code)
+      return country.name;
+  }
+  return "";
+}
+
+std::string twelve_hour_time(int minutes) {
+  if (minutes == all_day)
+    return "All Day";
+  if (minutes >= tentative)
+    return "Tentative";
+  const int hour = minutes / 60;
+  const int minute = minutes % 60;
+  const int shown_hour = hour % 12 == 0 ? 12 : hour % 12;
+  std::string text = std::to_string(shown_hour) + ':';
+  if (minute < 10)
+    text += '0';
+  text += std::to_string(minute);
+  text += hour < 12 ? "am" : "pm";
+  return text;
+}
+
+CalendarEvent make_event(const Indicator& indicator, Date date, bool released, Random& random) {
+  CalendarEvent event;
+  event.date = date;
+  event.time = twelve_hour_time(indicator.minutes);
+  event.currency = indicator.currency;
+  event.country_code = indicator.country_code;
+  event.country = country_name(indicator.country_code);
+  event.impact = indicator.impact;
+  event.name = indicator.name;
+  if (indicator.kind == none)
+    return event;
+
+  const double previous = near(indicator.centre, indicator.spread, random);
+  const double forecast = near(previous, indicator.spread * 0.5, random);
+  const double actual = near(forecast, indicator.spread * 0.6, random);
+  event.previous = format_figure(previous, indicator);
+  event.forecast = format_figure(forecast, indicator);
+  if (random.chance(12) && indicator.spread > 0) {
+    const std::string earlier =
+        format_figure(near(previous, indicator.spread * 0.3, random), indicator);
+    if (earlier != event.previous)
+      event.revised_from = earlier;
+  }
+  // Every draw happens whether or not the figure is out, so a day's figures do not depend on
+  // which day is "today".
+  const bool below_display = random.chance(50);
+  const bool without_consensus = random.chance(8);
+  if (released) {
+    event.actual = format_figure(actual, indicator);
+    const bool tiny = indicator.kind == percent && actual > 0 && actual < 0.05;
+    if (tiny && below_display)
+      event.actual = "<0.1%";
+  }
+  if (without_consensus)
+    event.forecast.clear();
+  return event;
+}
+
+}  // namespace fxdemo::detail

@@ -1,0 +1,59 @@
+#pragma once
+
+// The economic indicators the generated calendars draw from, and the rules that turn one of them
+// into an event with plausible figures.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "fxdemo/pages.hpp"
+#include "random.hpp"
+
+namespace fxdemo::detail {
+
+/// How an indicator's figures are written.
+enum class FigureKind {
+  none,       // speeches, meetings, holidays: no figures
+  percent,    // "0.3%"
+  thousands,  // "250K"
+  millions,   // "1.2M"
+  billions,   // "1.25B"
+  trillions,  // "-0.45T"
+  index,      // "52.4"
+};
+
+/// When an indicator is released, in minutes after midnight (US Eastern time).
+inline constexpr int all_day = -1;
+inline constexpr int tentative = 24 * 60;
+
+struct Indicator {
+  std::string_view currency;
+  std::string_view country_code;
+  std::string_view name;
+  Impact impact;
+  int minutes;  // release time, or all_day / tentative
+  FigureKind kind;
+  double centre;
+  double spread;
+  int decimals;
+};
+
+/// Indicators of the nine currencies the Forex Factory calendar shows.
+std::span<const Indicator> calendar_indicators() noexcept;
+/// Indicators of minor currencies that only the FX Street widget shows.
+std::span<const Indicator> minor_indicators() noexcept;
+/// A one-day holiday, released "All Day" without figures.
+const Indicator& bank_holiday(std::string_view currency) noexcept;
+
+/// The country name for a two-letter code ("US" -> "United States").
+std::string_view country_name(std::string_view country_code) noexcept;
+
+/// "8:30am", "12:00pm", "All Day", "Tentative".
+std::string twelve_hour_time(int minutes);
+
+/// The event `indicator` gives on `date`; `released` says whether its actual figure is out.
+CalendarEvent make_event(const Indicator& indicator, Date date, bool released, Random& random);
+
+}  // namespace fxdemo::detail
