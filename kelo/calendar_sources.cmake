@@ -1,3 +1,10 @@
 # Calendar: normalisers, page parser, packaging and CSV, queries.
 target_sources(kelo_objects PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/decimal_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/normalisers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_parser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/record_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/csv_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/atomic_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/packaging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/calendar_queries.cpp)

@@ -46,7 +46,7 @@ class KELO_API RecordTable {
   /// @brief The column names, in order.
   const std::vector<std::string>& columns() const noexcept { return columns_; }
   /// @brief The number of rows.
-  std::size_t row_count() const noexcept;
+  std::size_t row_count() const noexcept { return rows_; }
   /// @brief Whether the table has no rows.
   bool empty() const noexcept { return row_count() == 0; }
   /// @brief The cell at `row` and `column` (positions); throws std::out_of_range.
@@ -75,6 +75,7 @@ class KELO_API RecordTable {
  private:
   std::vector<std::string> columns_;
   std::vector<Value> cells_;  // row-major, columns_.size() cells per row
+  std::size_t rows_ = 0;      // kept apart: records without keys still make rows
 };
 
 }  // namespace kelo
