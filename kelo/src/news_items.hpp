@@ -1,0 +1,37 @@
+#pragma once
+
+// The list items of a news section that carry a given text in their markup, with the first link
+// and heading below each.
+
+#include <string_view>
+#include <vector>
+
+#include "html/document.hpp"
+
+namespace kelo::news {
+
+/// One `li` whose rendered markup contains the sought text.
+struct MatchingItem {
+  fxcore::html::Element item;
+  fxcore::html::Element first_link;     ///< the first `a` below the item; null when it has none
+  fxcore::html::Element first_heading;  ///< the first `h1` below the item; null when it has none
+
+  friend bool operator==(const MatchingItem&, const MatchingItem&) = default;
+};
+
+/// Every `li` below `section`, at any depth and in document order, whose rendered markup
+/// (`Element::markup`) contains `needle`, compared case-sensitively.
+///
+/// Items may nest (an unclosed `li` holds the next one), and an item's markup holds that of every
+/// item inside it, so testing and searching each item on its own costs the square of the nesting
+/// depth. This renders the section once instead and follows every item through that one text.
+std::vector<MatchingItem> find_matching_items(fxcore::html::Element section,
+                                              std::string_view needle);
+
+/// The same answer, item by item with `Element::markup_contains` and `Element::find_first`.
+/// Quadratic in the nesting depth: the reference that `find_matching_items` is checked against,
+/// and its fallback should a rendering ever not read back as expected.
+std::vector<MatchingItem> find_matching_items_one_by_one(fxcore::html::Element section,
+                                                         std::string_view needle);
+
+}  // namespace kelo::news
