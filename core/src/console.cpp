@@ -26,7 +26,8 @@ void print_line(std::string_view line) {
     std::lock_guard lock(listener_mutex);
     listener = current_listener;
   }
-  if (listener && *listener) (*listener)(line);
+  if (listener && *listener)
+    (*listener)(line);
 }
 
 void set_message_listener(MessageListener listener) {

@@ -4,9 +4,13 @@
 
 namespace kelo {
 
-std::string service_endpoint() { return fxcore::service_endpoint(); }
+std::string service_endpoint() {
+  return fxcore::service_endpoint();
+}
 
-void set_service_endpoint(std::string_view endpoint) { fxcore::set_service_endpoint(endpoint); }
+void set_service_endpoint(std::string_view endpoint) {
+  fxcore::set_service_endpoint(endpoint);
+}
 
 void set_message_listener(fxcore::MessageListener listener) {
   fxcore::set_message_listener(std::move(listener));

@@ -8,8 +8,8 @@ std::string ForexFactory::get_html_content(std::string_view url_endpoint, const 
                                            IntegerArgument timeout, TextArgument tag) {
   const std::int64_t timeout_seconds = timeout.get("timeout");
   const std::string_view tag_text = tag.get("tag");
-  return fxcore::fetch_page_text(fxcore::service_endpoint(), headers, url_endpoint,
-                                 timeout_seconds, tag_text);
+  return fxcore::fetch_page_text(fxcore::service_endpoint(), headers, url_endpoint, timeout_seconds,
+                                 tag_text);
 }
 
 }  // namespace kelo

@@ -25,11 +25,17 @@ class [[gnu::visibility("default")]] ArgumentTypeError : public std::invalid_arg
         received_(received) {}
 
   /// @brief The name of the rejected parameter.
-  const std::string& parameter() const noexcept { return parameter_; }
+  const std::string& parameter() const noexcept {
+    return parameter_;
+  }
   /// @brief The kind the parameter accepts ("text", "integer", ...).
-  const std::string& expected() const noexcept { return expected_; }
+  const std::string& expected() const noexcept {
+    return expected_;
+  }
   /// @brief The kind that was passed ("absent", "floating", ...).
-  const std::string& received() const noexcept { return received_; }
+  const std::string& received() const noexcept {
+    return received_;
+  }
 
  private:
   static std::string compose(std::string_view parameter, std::string_view expected,

@@ -21,7 +21,8 @@
 
 namespace fxcore {
 
-/// @brief An integer parameter: takes any number and truncates it toward zero (1.9 -> 1, -1.5 -> -1).
+/// @brief An integer parameter: takes any number and truncates it toward zero (1.9 -> 1, -1.5 ->
+/// -1).
 class IntegerArgument {
  public:
   /// @brief From any integer (a `bool` counts as 0 or 1).
@@ -44,7 +45,8 @@ class IntegerArgument {
   /// @brief The integer, truncated toward zero; throws `ArgumentTypeError` naming `parameter`
   /// for a value that is not a number or is not finite (or lies outside the 64-bit range).
   std::int64_t get(std::string_view parameter) const {
-    if (const auto* integer = std::get_if<std::int64_t>(&received_)) return *integer;
+    if (const auto* integer = std::get_if<std::int64_t>(&received_))
+      return *integer;
     if (const auto* floating = std::get_if<double>(&received_)) {
       const double truncated = std::trunc(*floating);
       // 2^63 is exactly representable; anything at or past it does not fit.
@@ -54,7 +56,8 @@ class IntegerArgument {
       }
       throw ArgumentTypeError(parameter, "integer", "floating " + shortest_decimal(*floating));
     }
-    throw ArgumentTypeError(parameter, "integer", Value::kind_name(std::get<Value::Kind>(received_)));
+    throw ArgumentTypeError(parameter, "integer",
+                            Value::kind_name(std::get<Value::Kind>(received_)));
   }
 
  private:
@@ -71,8 +74,8 @@ class FlagArgument {
   FlagArgument(bool value) noexcept : value_(value) {}
   /// @brief From a number: true unless zero.
   template <typename T>
-    requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>)
-  FlagArgument(T value) noexcept : value_(value != T{0}) {}
+  requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>) FlagArgument(T value)
+  noexcept : value_(value != T{0}) {}
   /// @brief From a C string: true unless null or empty.
   FlagArgument(const char* text) noexcept : value_(text != nullptr && *text != '\0') {}
   /// @brief From a text: true unless empty.
@@ -88,11 +91,16 @@ class FlagArgument {
  private:
   static bool truth_of(const Value& value) noexcept {
     switch (value.kind()) {
-      case Value::Kind::absent: return false;
-      case Value::Kind::text: return !value.text().empty();
-      case Value::Kind::integer: return value.integer() != 0;
-      case Value::Kind::floating: return value.floating() != 0.0;
-      case Value::Kind::text_list: return !value.text_list().empty();
+      case Value::Kind::absent:
+        return false;
+      case Value::Kind::text:
+        return !value.text().empty();
+      case Value::Kind::integer:
+        return value.integer() != 0;
+      case Value::Kind::floating:
+        return value.floating() != 0.0;
+      case Value::Kind::text_list:
+        return !value.text_list().empty();
     }
     return false;
   }

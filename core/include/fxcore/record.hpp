@@ -23,7 +23,9 @@ class [[gnu::visibility("default")]] MissingKeyError : public std::out_of_range 
   explicit MissingKeyError(std::string_view key)
       : std::out_of_range("missing key: \"" + std::string(key) + "\""), key_(key) {}
   /// @brief The key that was not found.
-  const std::string& key() const noexcept { return key_; }
+  const std::string& key() const noexcept {
+    return key_;
+  }
 
  private:
   std::string key_;
@@ -44,7 +46,8 @@ class Record {
   /// @brief A record with the given entries in order; a repeated key keeps its first place and
   /// takes the later value.
   Record(std::initializer_list<Entry> entries) {
-    for (const auto& [key, value] : entries) set(key, value);
+    for (const auto& [key, value] : entries)
+      set(key, value);
   }
 
   /// @brief Sets `key` to `value`: in place if present, appended otherwise.
@@ -58,18 +61,21 @@ class Record {
 
   /// @brief The value of `key`, appended as absent if missing.
   Value& operator[](std::string_view key) {
-    if (Value* existing = find(key)) return *existing;
+    if (Value* existing = find(key))
+      return *existing;
     return entries_.emplace_back(std::string(key), Value{}).second;
   }
 
   /// @brief The value of `key`; throws `MissingKeyError` when missing.
   const Value& at(std::string_view key) const {
-    if (const Value* existing = find(key)) return *existing;
+    if (const Value* existing = find(key))
+      return *existing;
     throw MissingKeyError(key);
   }
   /// @brief The value of `key`; throws `MissingKeyError` when missing.
   Value& at(std::string_view key) {
-    if (Value* existing = find(key)) return *existing;
+    if (Value* existing = find(key))
+      return *existing;
     throw MissingKeyError(key);
   }
 
@@ -96,7 +102,8 @@ class Record {
 
   /// @brief Same keys with equal values; the order of the keys does not matter.
   friend bool operator==(const Record& left, const Record& right) {
-    if (left.size() != right.size()) return false;
+    if (left.size() != right.size())
+      return false;
     return std::all_of(left.begin(), left.end(), [&right](const Entry& entry) {
       const Value* other = right.find(entry.first);
       return other != nullptr && *other == entry.second;

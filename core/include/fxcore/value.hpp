@@ -28,12 +28,14 @@ using TextList = std::vector<std::string>;
 /// with a signed exponent of at least two digits ("1e-05", "1e+16"); otherwise the plain form is
 /// used ("123456789012345.0"). Infinities and not-a-number give "inf", "-inf" and "nan".
 inline std::string shortest_decimal(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (std::isnan(value))
+    return "nan";
+  if (std::isinf(value))
+    return value < 0 ? "-inf" : "inf";
 
   std::array<char, 64> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::scientific);
   (void)error;  // 64 characters always suffice for a double
   std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 
@@ -45,22 +47,26 @@ inline std::string shortest_decimal(double value) {
   const std::size_t e_pos = scientific.find('e');
   std::string digits;
   for (char c : scientific.substr(0, e_pos)) {
-    if (c != '.') digits.push_back(c);
+    if (c != '.')
+      digits.push_back(c);
   }
   int exponent = 0;
   std::string_view exponent_text = scientific.substr(e_pos + 1);
-  if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+  if (exponent_text.front() == '+')
+    exponent_text.remove_prefix(1);
   std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
 
   const int point = exponent + 1;  // digits d1 d2 ... stand for 0.d1d2... x 10^point
   const int count = static_cast<int>(digits.size());
   if (point > 16 || point < -3) {
     result.push_back(digits.front());
-    if (count > 1) result.append(".").append(digits, 1);
+    if (count > 1)
+      result.append(".").append(digits, 1);
     result.push_back('e');
     result.push_back(exponent < 0 ? '-' : '+');
     const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) result.push_back('0');
+    if (magnitude < 10)
+      result.push_back('0');
     result.append(std::to_string(magnitude));
   } else if (point <= 0) {
     result.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
@@ -93,12 +99,13 @@ class Value {
   Value(std::string_view text) : data_(std::string(text)) {}
   /// @brief A text value; a null pointer gives an absent value.
   Value(const char* text) {
-    if (text != nullptr) data_ = std::string(text);
+    if (text != nullptr)
+      data_ = std::string(text);
   }
   /// @brief An integer value.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Value(T integer) noexcept : data_(static_cast<std::int64_t>(integer)) {}
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T integer)
+  noexcept : data_(static_cast<std::int64_t>(integer)) {}
   /// @brief A floating value.
   template <std::floating_point T>
   Value(T floating) noexcept : data_(static_cast<double>(floating)) {}
@@ -106,7 +113,8 @@ class Value {
   Value(TextList texts) : data_(std::move(texts)) {}
   /// @brief Optional text: absent when empty-handed.
   Value(std::optional<std::string> text) {
-    if (text) data_ = std::move(*text);
+    if (text)
+      data_ = std::move(*text);
   }
   Value(bool) = delete;  // no record holds a flag; refuse accidental conversions
 
@@ -136,11 +144,16 @@ class Value {
   /// @brief The name of a kind, as used in argument-type errors ("text", "integer", ...).
   static std::string_view kind_name(Kind kind) noexcept {
     switch (kind) {
-      case Kind::absent: return "absent";
-      case Kind::text: return "text";
-      case Kind::integer: return "integer";
-      case Kind::floating: return "floating";
-      case Kind::text_list: return "text list";
+      case Kind::absent:
+        return "absent";
+      case Kind::text:
+        return "text";
+      case Kind::integer:
+        return "integer";
+      case Kind::floating:
+        return "floating";
+      case Kind::text_list:
+        return "text list";
     }
     return "unknown";
   }
@@ -153,10 +166,14 @@ class Value {
   /// @brief Readable form for tests and logs: absent, "text", 0, 0.0, ["a", "b"].
   friend std::ostream& operator<<(std::ostream& out, const Value& value) {
     switch (value.kind()) {
-      case Kind::absent: return out << "absent";
-      case Kind::text: return out << '"' << value.text() << '"';
-      case Kind::integer: return out << value.integer();
-      case Kind::floating: return out << shortest_decimal(value.floating());
+      case Kind::absent:
+        return out << "absent";
+      case Kind::text:
+        return out << '"' << value.text() << '"';
+      case Kind::integer:
+        return out << value.integer();
+      case Kind::floating:
+        return out << shortest_decimal(value.floating());
       case Kind::text_list: {
         out << '[';
         const char* separator = "";

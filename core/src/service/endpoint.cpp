@@ -10,11 +10,14 @@ std::mutex endpoint_mutex;
 std::string current_endpoint{default_service_endpoint};
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
+  if (text.size() < prefix.size())
+    return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i])
+      return false;
   }
   return true;
 }
@@ -22,14 +25,18 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 // The host part of "scheme://host[:port]/...", without the port.
 std::string_view host_of(std::string_view after_scheme) {
   const std::string_view authority = after_scheme.substr(0, after_scheme.find_first_of("/?#"));
-  if (authority.find('@') != std::string_view::npos) return {};  // no user info
-  if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
+  if (authority.find('@') != std::string_view::npos)
+    return {};  // no user info
+  if (authority.starts_with('['))
+    return authority.substr(0, authority.find(']') + 1);
   return authority.substr(0, authority.find(':'));
 }
 
 bool is_loopback_host(std::string_view host) {
-  if (host == "localhost" || host == "[::1]") return true;
-  if (!host.starts_with("127.")) return false;
+  if (host == "localhost" || host == "[::1]")
+    return true;
+  if (!host.starts_with("127."))
+    return false;
   int dots = 0;
   for (char c : host) {
     if (c == '.') {

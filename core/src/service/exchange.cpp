@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,38 @@ struct ReplySink {
   bool too_large = false;
 };
 
+// Bounds each wait for data once the connection stands (the connection itself is bounded by
+// CURLOPT_CONNECTTIMEOUT): the transfer fails when no byte has moved for `limit`.
+struct IdleWatch {
+  using Clock = std::chrono::steady_clock;
+  CURL* handle = nullptr;
+  Clock::duration limit{};
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t last_bytes = 0;
+  bool timed_out = false;
+};
+
+int watch_idle_time(void* user, curl_off_t download_total, curl_off_t downloaded,
+                    curl_off_t upload_total, curl_off_t uploaded) {
+  (void)download_total;
+  (void)upload_total;
+  auto& watch = *static_cast<IdleWatch*>(user);
+  const auto now = IdleWatch::Clock::now();
+  curl_off_t connect_time = 0;
+  curl_easy_getinfo(watch.handle, CURLINFO_CONNECT_TIME_T, &connect_time);
+  const curl_off_t bytes = downloaded + uploaded;
+  if (connect_time == 0 || bytes != watch.last_bytes) {
+    watch.last_activity = now;
+    watch.last_bytes = bytes;
+    return 0;
+  }
+  if (now - watch.last_activity >= watch.limit) {
+    watch.timed_out = true;
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
+
 std::size_t append_reply_data(char* data, std::size_t size, std::size_t count, void* user) {
   auto& sink = *static_cast<ReplySink*>(user);
   const std::size_t length = size * count;
@@ -55,10 +88,12 @@ bool is_header_safe(std::string_view text) {
 }
 
 bool equals_ignoring_case(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
+  if (left.size() != right.size())
+    return false;
   for (std::size_t i = 0; i < left.size(); ++i) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(left[i]) != lower(right[i])) return false;
+    if (lower(left[i]) != lower(right[i]))
+      return false;
   }
   return true;
 }
@@ -68,7 +103,8 @@ HeaderList build_header_list(const HeaderMap& headers) {
   bool has_content_type = false;
   auto add = [&list](const std::string& line) {
     curl_slist* extended = curl_slist_append(list.get(), line.c_str());
-    if (extended == nullptr) throw ExchangeError("out of memory building the request headers");
+    if (extended == nullptr)
+      throw ExchangeError("out of memory building the request headers");
     (void)list.release();
     list.reset(extended);
   };
@@ -84,7 +120,8 @@ HeaderList build_header_list(const HeaderMap& headers) {
     // "Name;" is curl's way of sending a header with an empty value.
     add(value.empty() ? name + ";" : name + ": " + value);
   }
-  if (!has_content_type) add("Content-Type: application/json");
+  if (!has_content_type)
+    add("Content-Type: application/json");
   add("Expect:");  // no 100-continue round trip for larger bodies
   return list;
 }
@@ -111,11 +148,13 @@ std::string service_request_body(std::string_view page_url, std::int64_t timeout
 ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers,
                              std::string_view page_url, std::int64_t timeout_seconds,
                              std::string_view tag) {
-  if (timeout_seconds <= 0) throw ExchangeError("the time-out must be at least one second");
+  if (timeout_seconds <= 0)
+    throw ExchangeError("the time-out must be at least one second");
   initialise_curl_once();
 
   EasyHandle handle(curl_easy_init());
-  if (!handle) throw ExchangeError("the HTTP client could not create a request");
+  if (!handle)
+    throw ExchangeError("the HTTP client could not create a request");
   CURL* curl = handle.get();
 
   const std::string url(endpoint);
@@ -142,15 +181,22 @@ ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers
   set_option(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   // The time-out bounds the wait for the connection and, separately, every wait for reply
   // data: a reply that stalls for that long fails, however long the whole transfer takes.
+  IdleWatch idle_watch{curl, std::chrono::seconds(timeout)};
   set_option(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-  set_option(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  set_option(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+  set_option(curl, CURLOPT_NOPROGRESS, 0L);
+  set_option(curl, CURLOPT_XFERINFOFUNCTION, watch_idle_time);
+  set_option(curl, CURLOPT_XFERINFODATA, &idle_watch);
   set_option(curl, CURLOPT_WRITEFUNCTION, append_reply_data);
   set_option(curl, CURLOPT_WRITEDATA, &sink);
 
   const CURLcode result = curl_easy_perform(curl);
   if (result != CURLE_OK) {
-    if (sink.too_large) throw ExchangeError("the reply is larger than 256 MiB");
+    if (sink.too_large)
+      throw ExchangeError("the reply is larger than 256 MiB");
+    if (idle_watch.timed_out) {
+      throw ExchangeError("Read timed out after " + std::to_string(timeout) +
+                          " s without reply data");
+    }
     throw ExchangeError(error_text[0] != '\0' ? error_text : curl_easy_strerror(result));
   }
 
@@ -167,7 +213,8 @@ std::string fetch_page_text(std::string_view endpoint, const HeaderMap& headers,
                             std::string_view tag) {
   try {
     ServiceReply reply = post_to_service(endpoint, headers, page_url, timeout_seconds, tag);
-    if (reply.status == 200) return std::move(reply.body);
+    if (reply.status == 200)
+      return std::move(reply.body);
     print_line("Error fetching HTML content: " + std::to_string(reply.status));
   } catch (const std::exception& error) {
     print_line(std::string("An error occurred: ") + error.what());

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "kelo/kelo.hpp"
+#include "service_stand_in.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fxtest::CannedReply;
+using fxtest::ServiceStandIn;
+using fxtest::StdoutCapture;
+using kelo::ForexFactory;
+
+constexpr const char* secret_key = "sk-very-SECRET-4711";
+constexpr const char* page = "https://www.forexfactory.com/calendar?day=today";
+
+class PageFetch : public testing::Test {
+ protected:
+  void SetUp() override { kelo::set_service_endpoint(service.endpoint()); }
+  void TearDown() override {
+    kelo::set_service_endpoint("https://api.scraping-service.example/api/scraper/get/");
+  }
+
+  // Fetches `page` with the client's headers and returns what was printed; the key never is.
+  std::string fetch(std::string& result, kelo::IntegerArgument timeout = 30) {
+    const ForexFactory client(secret_key);
+    StdoutCapture capture;
+    result = ForexFactory::get_html_content(page, client.headers, timeout);
+    const std::string printed = capture.text();
+    EXPECT_EQ(printed.find(secret_key), std::string::npos) << printed;
+    return printed;
+  }
+
+  ServiceStandIn service;
+};
+
+TEST_F(PageFetch, SendsOneJsonPostWithTheMembersInOrder) {
+  service.reply_with(CannedReply{200, "<html>page</html>"});
+  std::string result;
+  EXPECT_EQ(fetch(result), "");
+  EXPECT_EQ(result, "<html>page</html>");
+
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& request = requests.front();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/api/scraper/get/");
+  EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + secret_key);
+  EXPECT_EQ(request.header("Content-Type"), "application/json");
+  EXPECT_EQ(request.body,
+            R"({"url":"https://www.forexfactory.com/calendar?day=today","timeout":30,)"
+            R"("tag":"body","use_persistent":true})");
+}
+
+TEST_F(PageFetch, TimeoutAndTagFollowTheArgumentRules) {
+  service.reply_with(CannedReply{200, "x"});
+  EXPECT_EQ(ForexFactory::get_html_content(page, {}, 7.9, "div"), "x");
+  EXPECT_EQ(service.requests().back().body,
+            R"({"url":"https://www.forexfactory.com/calendar?day=today","timeout":7,)"
+            R"("tag":"div","use_persistent":true})");
+
+  StdoutCapture capture;
+  EXPECT_THROW(ForexFactory::get_html_content(page, {}, kelo::Value("30")),
+               kelo::ArgumentTypeError);
+  EXPECT_THROW(ForexFactory::get_html_content(page, {}, 30, kelo::Value()),
+               kelo::ArgumentTypeError);
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_EQ(service.requests().size(), 1u);  // nothing sent for a rejected argument
+}
+
+TEST_F(PageFetch, EmptyKeyStillSendsTheBearerHeader) {
+  service.reply_with(CannedReply{200, ""});
+  const ForexFactory client("");
+  EXPECT_EQ(ForexFactory::get_html_content(page, client.headers), "");
+  // The server side drops the trailing blank as optional white space of the field value.
+  EXPECT_EQ(service.requests().back().header("Authorization"), "Bearer");
+}
+
+TEST_F(PageFetch, OnlyStatus200IsSuccess) {
+  const struct {
+    int status;
+    const char* body;
+    const char* printed;
+    const char* result;
+  } cases[] = {
+      {200, "body text", "", "body text"},
+      {200, "", "", ""},
+      {201, "created", "Error fetching HTML content: 201\n", ""},
+      {204, "", "Error fetching HTML content: 204\n", ""},
+      {401, "no", "Error fetching HTML content: 401\n", ""},
+      {403, "no", "Error fetching HTML content: 403\n", ""},
+      {404, "no", "Error fetching HTML content: 404\n", ""},
+      {500, "no", "Error fetching HTML content: 500\n", ""},
+  };
+  for (const auto& c : cases) {
+    service.reply_with(CannedReply{c.status, c.body});
+    std::string result;
+    EXPECT_EQ(fetch(result), c.printed) << c.status;
+    EXPECT_EQ(result, c.result) << c.status;
+  }
+}
+
+TEST_F(PageFetch, DecodesTheDeclaredCharset) {
+  service.reply_with(CannedReply{200, "caf\xE9 \x80", "text/html; charset=\"ISO-8859-1\""});
+  std::string result;
+  fetch(result);
+  EXPECT_EQ(result, "caf\u00E9 \u0080");
+
+  service.reply_with(CannedReply{200, "\x93quoted\x94", "text/html;charset=windows-1252"});
+  fetch(result);
+  EXPECT_EQ(result, "\u201Cquoted\u201D");
+
+  // Undeclared: taken as UTF-8 and left as it is.
+  service.reply_with(CannedReply{200, "\u20AC 1", "text/html"});
+  fetch(result);
+  EXPECT_EQ(result, "\u20AC 1");
+}
+
+TEST_F(PageFetch, AStalledReplyTimesOut) {
+  service.reply_with(CannedReply{200, "late", "text/html", 5s});
+  std::string result = "unset";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string printed = fetch(result, 1);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(printed, "An error occurred: Read timed out after 1 s without reply data\n");
+  EXPECT_EQ(result, "");
+  EXPECT_LT(elapsed, 4s);
+}
+
+TEST_F(PageFetch, ABrokenOffReplyIsAnError) {
+  CannedReply dropped;
+  dropped.drop_connection = true;
+  service.reply_with(dropped);
+  std::string result = "unset";
+  EXPECT_TRUE(fetch(result).starts_with("An error occurred: "));
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(PageFetch, ARefusedConnectionIsAnError) {
+  int port = 0;
+  {
+    ServiceStandIn closed;  // a port that was just free and is closed again
+    port = closed.port();
+  }
+  kelo::set_service_endpoint("http://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
+  std::string result = "unset";
+  const std::string printed = fetch(result);
+  EXPECT_TRUE(printed.starts_with("An error occurred: ")) << printed;
+  EXPECT_EQ(result, "");
+}
+
+TEST_F(PageFetch, AKeyThatWouldSplitTheHeaderIsRefusedWithoutShowingIt) {
+  service.reply_with(CannedReply{200, "x"});
+  const ForexFactory client(std::string(secret_key) + "\r\nX-Injected: 1");
+  StdoutCapture capture;
+  EXPECT_EQ(ForexFactory::get_html_content(page, client.headers), "");
+  const std::string printed = capture.text();
+  EXPECT_EQ(printed,
+            "An error occurred: invalid character in the value of request header "
+            "\"Authorization\"\n");
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST(ServiceEndpoint, AcceptsHttpsOrLoopbackHttpOnly) {
+  const std::string original = kelo::service_endpoint();
+  for (const char* accepted :
+       {"https://scraper.example.org/api/scraper/get/", "http://127.0.0.1:8080/api/scraper/get/",
+        "http://localhost/api/scraper/get/", "http://[::1]:9/x/"}) {
+    EXPECT_NO_THROW(kelo::set_service_endpoint(accepted)) << accepted;
+    EXPECT_EQ(kelo::service_endpoint(), accepted);
+  }
+  kelo::set_service_endpoint(original);
+  for (const char* refused :
+       {"http://scraper.example.org/api/scraper/get/", "http://127.0.0.1.evil.example/",
+        "http://user@127.0.0.1/", "ftp://127.0.0.1/", "", "https://"}) {
+    EXPECT_THROW(kelo::set_service_endpoint(refused), std::invalid_argument) << refused;
+    EXPECT_EQ(kelo::service_endpoint(), original);
+  }
+}
+
+// A TLS endpoint whose certificate no authority signed must fail verification.
+TEST(ServiceOverTls, SelfSignedCertificateIsRefused) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("fxdesk-tls-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string key = (folder / "key.pem").string();
+  const std::string cert = (folder / "cert.pem").string();
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a certificate";
+
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  int requests = 0;
+  server.Post(".*", [&requests](const httplib::Request&, httplib::Response& response) {
+    ++requests;
+    response.set_content("secret page", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&server] { server.listen_after_bind(); });
+  while (!server.is_running())
+    std::this_thread::sleep_for(1ms);
+
+  kelo::set_service_endpoint("https://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
+  StdoutCapture capture;
+  const std::string result = ForexFactory::get_html_content(page, {{"Authorization", "Bearer k"}});
+  const std::string printed = capture.text();
+  server.stop();
+  thread.join();
+  kelo::set_service_endpoint("https://api.scraping-service.example/api/scraper/get/");
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(result, "");
+  EXPECT_TRUE(printed.starts_with("An error occurred: ")) << printed;
+  EXPECT_NE(printed.find("certificate"), std::string::npos) << printed;
+  EXPECT_EQ(requests, 0);
+}
+
+}  // namespace
