@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with the given preset (default: "default") and runs the whole test suite.
-# Usage: scripts/test.sh [default|ci|asan]
+# Usage: scripts/test.sh [ci|default|asan]   (ci: release with debug info, warnings as errors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-default}"
+preset="${1:-ci}"
 
 bash scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
