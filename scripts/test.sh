@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything with the given preset (default: "default") and runs the whole test suite.
+# Builds everything with the given preset (default: "ci") and runs the whole test suite.
 # Usage: scripts/test.sh [ci|default|asan]   (ci: release with debug info, warnings as errors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
