@@ -39,6 +39,12 @@ class Random {
   /// True in about `percent` of the draws.
   bool chance(unsigned percent) noexcept { return below(100) < percent; }
 
+  /// One element of a non-empty array, chosen evenly.
+  template <class Array>
+  const auto& pick(const Array& items) noexcept {
+    return items[below(static_cast<std::uint32_t>(items.size()))];
+  }
+
   /// A number in [0, 1).
   double unit() noexcept { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 

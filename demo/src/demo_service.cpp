@@ -1,0 +1,153 @@
+#include "fxdemo/demo_service.hpp"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+#include "dates.hpp"
+#include "fxdemo/pages.hpp"
+#include "fxdemo/routes.hpp"
+
+namespace fxdemo {
+namespace {
+
+constexpr const char* html_type = "text/html; charset=utf-8";
+constexpr const char* json_type = "application/json";
+constexpr const char* text_type = "text/plain; charset=utf-8";
+
+// The page a route names, as the scraping service would send it.
+void fill_reply(httplib::Response& response, const PageRoute& route, std::string_view url,
+                const DemoServiceOptions& options, Date today) {
+  switch (route.kind) {
+    case PageKind::calendar:
+      response.set_content(calendar_page(route.first, route.last, options.seed, today), html_type);
+      return;
+    case PageKind::news_list:
+      response.set_content(news_page(options.news_stories, options.seed), html_type);
+      return;
+    case PageKind::news_item:
+      response.set_content(news_item_page(url, options.seed), html_type);
+      return;
+    case PageKind::widget: {
+      const auto rows = widget_events(route.first, route.last, options.seed, today);
+      response.set_content(
+          widget_reply(render_widget_page(route.first, route.last, rows, route.volatility)),
+          json_type);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+struct DemoService::Impl {
+  explicit Impl(DemoServiceOptions chosen) : options(std::move(chosen)) {}
+
+  const DemoServiceOptions options;
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+
+  std::atomic<int> fixed_status{0};  // 0: serve pages
+  std::atomic<std::chrono::milliseconds::rep> delay_ms{0};
+
+  std::mutex mutex;
+  std::condition_variable stopping_signal;
+  bool stopping = false;
+  bool listen_ended = false;
+
+  void wait_for_delay() {
+    const std::chrono::milliseconds delay{delay_ms.load()};
+    if (delay.count() <= 0)
+      return;
+    std::unique_lock lock(mutex);
+    stopping_signal.wait_for(lock, delay, [this] { return stopping; });
+  }
+
+  void handle(const httplib::Request& request, httplib::Response& response) {
+    wait_for_delay();
+    if (const int status = fixed_status.load(); status != 0) {
+      response.status = status;
+      response.set_content("demo service answering " + std::to_string(status), text_type);
+      return;
+    }
+    const auto body = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("url") || !body["url"].is_string()) {
+      response.status = 400;
+      response.set_content("the request names no page: a JSON body with a \"url\" text is needed",
+                           text_type);
+      return;
+    }
+    const auto& url = body["url"].get_ref<const std::string&>();
+    const Date today = options.today.value_or(detail::local_today());
+    const auto route = route_address(url, today);
+    if (!route) {
+      response.status = 404;
+      response.set_content("no demo page for this address", text_type);
+      return;
+    }
+    fill_reply(response, *route, url, options, today);
+  }
+};
+
+DemoService::DemoService(DemoServiceOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {
+  Impl& impl = *impl_;
+  impl.server.set_payload_max_length(1 << 20);
+  impl.server.Post("/api/scraper/get/",
+                   [&impl](const httplib::Request& request, httplib::Response& response) {
+                     impl.handle(request, response);
+                   });
+  impl.port = impl.server.bind_to_any_port("127.0.0.1");
+  if (impl.port <= 0)
+    throw std::runtime_error("the demo service could not listen on 127.0.0.1");
+  impl.thread = std::thread([&impl] {
+    impl.server.listen_after_bind();
+    std::lock_guard lock(impl.mutex);
+    impl.listen_ended = true;
+  });
+  for (;;) {
+    if (impl.server.is_running())
+      break;
+    {
+      std::lock_guard lock(impl.mutex);
+      if (impl.listen_ended)
+        break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+DemoService::~DemoService() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->stopping_signal.notify_all();
+  impl_->server.stop();
+  if (impl_->thread.joinable())
+    impl_->thread.join();
+}
+
+std::string DemoService::endpoint() const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port) + "/api/scraper/get/";
+}
+
+int DemoService::port() const noexcept {
+  return impl_->port;
+}
+
+void DemoService::answer_with_status(std::optional<int> status) {
+  impl_->fixed_status.store(status.value_or(0));
+}
+
+void DemoService::set_delay(std::chrono::milliseconds delay) {
+  impl_->delay_ms.store(delay.count());
+}
+
+}  // namespace fxdemo
