@@ -111,7 +111,8 @@ WidgetEvents Brellin::fetch(TextArgument start_date, TextArgument end_date) cons
   const std::string_view start = start_date.get("start_date");
   const std::string_view end = end_date.get("end_date");
   try {
-    const year_month_day reference = range_reference_date(start, end, local_date());
+    const auto window_reference = range_reference_date(start, end);
+    const year_month_day reference = window_reference ? *window_reference : local_date();
     return process(get(url(start, end)), reference);
   } catch (const std::exception& error) {
     fxcore::print_line(std::string("Error fetching data: ") + error.what());

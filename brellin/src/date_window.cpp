@@ -43,11 +43,11 @@ std::optional<year_month_day> read_eight_digit_date(std::string_view text) {
   return date;
 }
 
-year_month_day range_reference_date(std::string_view start_date, std::string_view end_date,
-                                    year_month_day fallback) {
+std::optional<year_month_day> range_reference_date(std::string_view start_date,
+                                                   std::string_view end_date) {
   const auto first = read_eight_digit_date(start_date);
   if (!first)
-    return fallback;
+    return std::nullopt;
   const auto last = read_eight_digit_date(end_date);
   if (!last || sys_days{*last} < sys_days{*first})
     return *first;

@@ -29,9 +29,8 @@ std::string eight_digit_date(std::chrono::year_month_day date);
 std::optional<std::chrono::year_month_day> read_eight_digit_date(std::string_view text);
 
 /// The day that rows of a range page are dated against: the middle of the window when both ends
-/// read as dates in order, its start when only that reads, `fallback` otherwise.
-std::chrono::year_month_day range_reference_date(std::string_view start_date,
-                                                 std::string_view end_date,
-                                                 std::chrono::year_month_day fallback);
+/// read as dates in order, its start when only that one reads, nothing when the start does not.
+std::optional<std::chrono::year_month_day> range_reference_date(std::string_view start_date,
+                                                                std::string_view end_date);
 
 }  // namespace brellin
