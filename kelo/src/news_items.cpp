@@ -6,6 +6,17 @@ namespace kelo::news {
 
 using fxcore::html::Element;
 
+namespace {
+
+std::vector<std::size_t> raw_text_lengths(Element section, std::string_view name) {
+  std::vector<std::size_t> lengths;
+  for (const Element element : section.find_all(name))
+    lengths.push_back(element.raw_text().size());
+  return lengths;
+}
+
+}  // namespace
+
 std::vector<MatchingItem> find_matching_items(Element section, std::string_view needle) {
   const std::vector<Element> items = section.find_all("li");
   if (items.empty())
@@ -13,7 +24,8 @@ std::vector<MatchingItem> find_matching_items(Element section, std::string_view 
   const std::vector<Element> links = section.find_all("a");
   const std::vector<Element> headings = section.find_all("h1");
 
-  MarkupScanner scanner(needle);
+  MarkupScanner scanner(needle, {.scripts = raw_text_lengths(section, "script"),
+                                 .styles = raw_text_lengths(section, "style")});
   section.write_markup([&scanner](std::string_view piece) { scanner.feed(piece); });
   if (!scanner.agrees_with(items.size(), links.size(), headings.size())) {
     return find_matching_items_one_by_one(section, needle);

@@ -1,20 +1,17 @@
 #include "news_markup_scan.hpp"
 
+#include <utility>
+
 namespace kelo::news {
 namespace {
 
-constexpr bool is_ascii_alpha(char c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The blanks that end a tag name or an attribute in the HTML syntax.
-constexpr bool is_tag_space(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
+// Long enough to tell "li", "a", "h1", "script" and "style" from any other name.
+constexpr std::size_t kNamePrefix = 7;
 
 }  // namespace
 
-MarkupScanner::MarkupScanner(std::string_view needle) : needle_(needle), fallback_(needle.size()) {
+MarkupScanner::MarkupScanner(std::string_view needle, RawTextLengths raw_text)
+    : needle_(needle), fallback_(needle.size()), raw_text_(std::move(raw_text)) {
   for (std::size_t pos = 1, length = 0; pos < needle_.size(); ++pos) {
     while (length > 0 && needle_[pos] != needle_[length])
       length = fallback_[length - 1];
@@ -22,7 +19,6 @@ MarkupScanner::MarkupScanner(std::string_view needle) : needle_(needle), fallbac
       ++length;
     fallback_[pos] = length;
   }
-  // A needle holding "<" or ">" could run across tag boundaries, which this scan does not place.
   if (needle_.find_first_of("<>") != std::string::npos)
     well_formed_ = false;
 }
@@ -36,7 +32,8 @@ bool MarkupScanner::agrees_with(std::size_t item_count, std::size_t link_count,
                                 std::size_t heading_count) const noexcept {
   return well_formed_ && state_ == State::text && open_items_.empty() &&
          items_.size() == item_count && link_count_ == link_count &&
-         heading_count_ == heading_count;
+         heading_count_ == heading_count && script_count_ == raw_text_.scripts.size() &&
+         style_count_ == raw_text_.styles.size();
 }
 
 void MarkupScanner::read(char c) {
@@ -47,95 +44,72 @@ void MarkupScanner::read(char c) {
         state_ = State::tag_open;
       break;
     case State::tag_open:
-      if (is_ascii_alpha(c)) {
-        begin_name(c);
-        state_ = State::start_tag_name;
-      } else if (c == '/') {
-        state_ = State::end_tag_open;
+      if (c == '/') {
+        begin_name();
+        state_ = State::end_tag_name;
       } else if (c == '!') {
-        state_ = State::markup_declaration;
+        state_ = State::declaration;
       } else {
-        well_formed_ = false;  // text never holds a bare "<"
-        state_ = State::text;
+        begin_name();
+        extend_name(c);
+        state_ = State::start_tag_name;
       }
       break;
     case State::start_tag_name:
-      if (is_tag_space(c) || c == '/' || c == '>') {
+      if (c == ' ') {
         open_tag();
-        state_ = c == '>' ? State::text : State::in_tag;
+        state_ = State::attribute_start;
+      } else if (c == '>') {
+        open_tag();
+        end_start_tag();
       } else {
         extend_name(c);
       }
       break;
-    case State::end_tag_open:
-      if (is_ascii_alpha(c)) {
-        begin_name(c);
-        state_ = State::end_tag_name;
+    case State::attribute_start:
+      state_ = State::attribute_name;  // the first character of a name may be "="
+      break;
+    case State::attribute_name:
+      if (c == '=')
+        state_ = State::attribute_quote;
+      break;
+    case State::attribute_quote:
+      if (c == '"') {
+        state_ = State::attribute_value;
       } else {
-        well_formed_ = false;
-        state_ = c == '>' ? State::text : State::bogus_tag;
+        reject();
+      }
+      break;
+    case State::attribute_value:
+      if (c == '"')
+        state_ = State::after_attribute;
+      break;
+    case State::after_attribute:
+      if (c == ' ') {
+        state_ = State::attribute_start;
+      } else if (c == '>') {
+        end_start_tag();
+      } else {
+        reject();
       }
       break;
     case State::end_tag_name:
       if (c == '>') {
         close_tag();
         state_ = State::text;
-      } else if (is_tag_space(c) || c == '/') {
-        well_formed_ = false;  // end tags are written bare
-        state_ = State::bogus_tag;
       } else {
         extend_name(c);
       }
       break;
-    case State::in_tag:
-      if (c == '>') {
-        state_ = State::text;
-      } else if (!is_tag_space(c) && c != '/') {
-        state_ = State::attribute_name;  // the first character may be "="
-      }
+    case State::declaration:
+      state_ = c == '-' ? State::declaration_dash : c == '>' ? State::text : State::doctype;
       break;
-    case State::attribute_name:
-      if (c == '=') {
-        state_ = State::after_equals;
-      } else if (c == '>') {
-        state_ = State::text;
-      } else if (is_tag_space(c) || c == '/') {
-        state_ = State::in_tag;
-      }
-      break;
-    case State::after_equals:
-      if (c == '"') {
-        state_ = State::quoted_value;
-      } else if (c == '>') {
-        state_ = State::text;
-      } else if (!is_tag_space(c)) {
-        state_ = State::unquoted_value;
-      }
-      break;
-    case State::quoted_value:
-      if (c == '"')
-        state_ = State::in_tag;
-      break;
-    case State::unquoted_value:
-      if (c == '>') {
-        state_ = State::text;
-      } else if (is_tag_space(c)) {
-        state_ = State::in_tag;
-      }
-      break;
-    case State::markup_declaration:
-      if (c == '-') {
-        state_ = State::markup_declaration_dash;
-      } else {
-        state_ = c == '>' ? State::text : State::bogus_tag;
-      }
-      break;
-    case State::markup_declaration_dash:
+    case State::declaration_dash:
       if (c == '-') {
         dashes_ = 0;
         state_ = State::comment;
       } else {
-        state_ = c == '>' ? State::text : State::bogus_tag;
+        reject();
       }
       break;
     case State::comment:
@@ -145,8 +119,12 @@ void MarkupScanner::read(char c) {
         dashes_ = c == '-' ? dashes_ + 1 : 0;
       }
       break;
-    case State::bogus_tag:
+    case State::doctype:
       if (c == '>')
+        state_ = State::text;
+      break;
+    case State::raw_text:
+      if (--raw_remaining_ == 0)
         state_ = State::text;
       break;
   }
@@ -169,41 +147,68 @@ void MarkupScanner::advance_match(char c) {
                   [](ScannedItem& item) { item.holds_needle = true; });
 }
 
-void MarkupScanner::begin_name(char c) {
+void MarkupScanner::begin_name() {
   name_.clear();
   name_length_ = 0;
-  extend_name(c);
 }
 
 void MarkupScanner::extend_name(char c) {
-  if (name_.size() < 3)
-    name_.push_back(c);  // enough to tell "li", "a" and "h1" from the rest
+  if (name_.size() < kNamePrefix)
+    name_.push_back(c);
   ++name_length_;
 }
 
+bool MarkupScanner::name_is(std::string_view name) const noexcept {
+  return name_length_ == name.size() && name_ == name;
+}
+
 void MarkupScanner::open_tag() {
-  if (name_length_ == 2 && name_ == "li") {
+  if (name_is("li")) {
     open_items_.push_back(items_.size());
     items_.emplace_back().holds_needle = needle_.empty();
-  } else if (name_length_ == 1 && name_ == "a") {
+  } else if (name_is("a")) {
     const std::size_t link = link_count_++;
     give_open_items([](const ScannedItem& item) { return !item.first_link; },
                     [link](ScannedItem& item) { item.first_link = link; });
-  } else if (name_length_ == 2 && name_ == "h1") {
+  } else if (name_is("h1")) {
     const std::size_t heading = heading_count_++;
     give_open_items([](const ScannedItem& item) { return !item.first_heading; },
                     [heading](ScannedItem& item) { item.first_heading = heading; });
+  } else if (name_is("script")) {
+    step_over_raw_text(raw_text_.scripts, script_count_);
+  } else if (name_is("style")) {
+    step_over_raw_text(raw_text_.styles, style_count_);
   }
 }
 
+void MarkupScanner::step_over_raw_text(const std::vector<std::size_t>& lengths,
+                                       std::size_t& count) {
+  if (count < lengths.size()) {
+    raw_remaining_ = lengths[count];
+  } else {
+    reject();
+  }
+  ++count;
+}
+
+void MarkupScanner::end_start_tag() {
+  state_ = raw_remaining_ > 0 ? State::raw_text : State::text;
+}
+
 void MarkupScanner::close_tag() {
-  if (name_length_ != 2 || name_ != "li")
+  if (!name_is("li"))
     return;
   if (open_items_.empty()) {
-    well_formed_ = false;
+    reject();
   } else {
     open_items_.pop_back();
   }
+}
+
+void MarkupScanner::reject() {
+  well_formed_ = false;
+  raw_remaining_ = 0;
+  state_ = State::text;
 }
 
 template <typename Lacks, typename Give>
