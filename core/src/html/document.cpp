@@ -1,29 +1,231 @@
 #include "html/document.hpp"
 
+#include <array>
+
+#include "html/markup.hpp"
+#include "html/storage.hpp"
+#include "html/utf8.hpp"
+#include "whitespace.hpp"
+
 namespace fxcore::html {
 
-struct Document::Storage {};
+struct Document::Storage : Tree {};
 
-Document::Document(std::string_view) : storage_(std::make_unique<Storage>()) {}
+namespace {
+
+constexpr char ascii_lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool is_text(const Node& node) noexcept {
+  return node.name == kTextNode || node.name == kRawTextNode;
+}
+
+// Elements named `name` in nodes [begin, end), at most `limit` of them, handed to `found`.
+template <typename Found>
+void scan_elements(const Tree& tree, std::uint32_t begin, std::uint32_t end, std::string_view name,
+                   Found&& found) {
+  const std::optional<std::uint32_t> id = tree.names.find(name);
+  if (!id)
+    return;
+  const Node* nodes = tree.nodes.data();
+  for (std::uint32_t i = begin; i < end; ++i) {
+    if (nodes[i].name == *id && !found(i))
+      return;
+  }
+}
+
+// Streams pieces of text through a Knuth-Morris-Pratt automaton, so a match may span pieces.
+class StreamMatcher {
+ public:
+  static constexpr std::size_t kLongestNeedle = 256;
+
+  StreamMatcher(std::string_view needle, Case letter_case) noexcept
+      : needle_(needle), fold_(letter_case == Case::ascii_insensitive) {
+    // fallback_[k]: length of the longest proper border of needle[0, k + 1).
+    std::uint16_t border = 0;
+    fallback_[0] = 0;
+    for (std::size_t i = 1; i < needle_.size(); ++i) {
+      while (border > 0 && needle_[i] != needle_[border])
+        border = fallback_[border - 1];
+      if (needle_[i] == needle_[border])
+        ++border;
+      fallback_[i] = border;
+    }
+  }
+
+  /// Feeds one piece; true once the needle has been seen.
+  bool feed(std::string_view piece) noexcept {
+    for (char c : piece) {
+      if (fold_)
+        c = ascii_lower(c);
+      while (matched_ > 0 && needle_[matched_] != c)
+        matched_ = fallback_[matched_ - 1];
+      if (needle_[matched_] == c && ++matched_ == needle_.size())
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string_view needle_;
+  bool fold_;
+  std::size_t matched_ = 0;
+  std::array<std::uint16_t, kLongestNeedle> fallback_;
+};
+
+}  // namespace
+
+// ---- Document ---------------------------------------------------------------------------
+
+Document::Document(std::string_view html) : storage_(std::make_unique<Storage>()) {
+  storage_->source = sanitize_utf8(html);
+  build_tree(*storage_);
+}
+
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
-Element Document::find_first(std::string_view) const noexcept { return {}; }
-std::vector<Element> Document::find_all(std::string_view) const { return {}; }
-std::size_t Document::element_count() const noexcept { return 0; }
+Element Document::find_first(std::string_view name) const noexcept {
+  Element first;
+  const auto end = static_cast<std::uint32_t>(storage_->nodes.size());
+  scan_elements(*storage_, 0, end, name, [&](std::uint32_t i) {
+    first = Element(this, i);
+    return false;
+  });
+  return first;
+}
 
-std::string_view Element::name() const noexcept { return {}; }
-std::optional<std::string_view> Element::attribute(std::string_view) const noexcept {
+std::vector<Element> Document::find_all(std::string_view name) const {
+  std::vector<Element> all;
+  const auto end = static_cast<std::uint32_t>(storage_->nodes.size());
+  scan_elements(*storage_, 0, end, name, [&](std::uint32_t i) {
+    all.push_back(Element(this, i));
+    return true;
+  });
+  return all;
+}
+
+std::size_t Document::element_count() const noexcept {
+  std::size_t count = 0;
+  for (const Node& node : storage_->nodes)
+    count += node.is_element() ? 1 : 0;
+  return count;
+}
+
+// ---- Element ----------------------------------------------------------------------------
+
+std::string_view Element::name() const noexcept {
+  return document_->storage_->nodes[index_].chars;
+}
+
+std::optional<std::string_view> Element::attribute(std::string_view name) const noexcept {
+  const Tree& tree = *document_->storage_;
+  const Node& node = tree.nodes[index_];
+  for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
+    const Attribute& attribute = tree.attributes[node.first_attribute + i];
+    if (attribute.name == name)
+      return attribute.value;
+  }
   return std::nullopt;
 }
-bool Element::has_class(std::string_view) const noexcept { return false; }
-Element Element::find_first(std::string_view) const noexcept { return {}; }
-std::vector<Element> Element::find_all(std::string_view) const { return {}; }
-std::string Element::text() const { return {}; }
-std::string Element::raw_text() const { return {}; }
-std::string Element::markup() const { return {}; }
-void Element::write_markup(const std::function<void(std::string_view)>&) const {}
-bool Element::markup_contains(std::string_view, Case) const { return false; }
+
+bool Element::has_class(std::string_view class_name) const noexcept {
+  const std::optional<std::string_view> value = attribute("class");
+  if (!value || class_name.empty())
+    return false;
+  std::size_t pos = 0;
+  while (pos < value->size()) {
+    const std::size_t space = fxcore::detail::space_length_at(*value, pos);
+    if (space > 0) {
+      pos += space;
+      continue;
+    }
+    const std::size_t word = pos;
+    while (pos < value->size() && fxcore::detail::space_length_at(*value, pos) == 0)
+      ++pos;
+    if (value->substr(word, pos - word) == class_name)
+      return true;
+  }
+  return false;
+}
+
+Element Element::find_first(std::string_view name) const noexcept {
+  const Tree& tree = *document_->storage_;
+  Element first;
+  scan_elements(tree, index_ + 1, tree.nodes[index_].end, name, [&](std::uint32_t i) {
+    first = Element(document_, i);
+    return false;
+  });
+  return first;
+}
+
+std::vector<Element> Element::find_all(std::string_view name) const {
+  const Tree& tree = *document_->storage_;
+  std::vector<Element> all;
+  scan_elements(tree, index_ + 1, tree.nodes[index_].end, name, [&](std::uint32_t i) {
+    all.push_back(Element(document_, i));
+    return true;
+  });
+  return all;
+}
+
+std::string Element::text() const {
+  const Tree& tree = *document_->storage_;
+  std::string text;
+  for (std::uint32_t i = index_ + 1; i < tree.nodes[index_].end; ++i) {
+    if (is_text(tree.nodes[i]))
+      text.append(fxcore::trim(tree.nodes[i].chars));
+  }
+  return text;
+}
+
+std::string Element::raw_text() const {
+  const Tree& tree = *document_->storage_;
+  std::string text;
+  for (std::uint32_t i = index_ + 1; i < tree.nodes[index_].end; ++i) {
+    if (is_text(tree.nodes[i]))
+      text.append(tree.nodes[i].chars);
+  }
+  return text;
+}
+
+std::string Element::markup() const {
+  std::string markup;
+  html::write_markup(*document_->storage_, index_, [&](std::string_view piece) {
+    markup.append(piece);
+    return true;
+  });
+  return markup;
+}
+
+void Element::write_markup(const std::function<void(std::string_view)>& sink) const {
+  html::write_markup(*document_->storage_, index_, [&](std::string_view piece) {
+    sink(piece);
+    return true;
+  });
+}
+
+bool Element::markup_contains(std::string_view needle, Case letter_case) const {
+  if (needle.empty())
+    return true;
+  if (needle.size() > StreamMatcher::kLongestNeedle) {
+    // Longer than any markup search the clients make: search the written markup instead.
+    std::string written = markup();
+    if (letter_case == Case::ascii_insensitive) {
+      for (char& c : written)
+        c = ascii_lower(c);
+    }
+    return written.find(needle) != std::string::npos;
+  }
+  StreamMatcher matcher(needle, letter_case);
+  bool found = false;
+  html::write_markup(*document_->storage_, index_, [&](std::string_view piece) {
+    found = matcher.feed(piece);
+    return !found;
+  });
+  return found;
+}
 
 }  // namespace fxcore::html

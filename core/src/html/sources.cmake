@@ -1,3 +1,9 @@
 # Sources of the HTML tree, added to the fxcore library.
 target_sources(fxcore PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/document.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/character_references.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markup.hpp
+  ${CMAKE_CURRENT_LIST_DIR}/named_references.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/storage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tree_builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp)

@@ -1,0 +1,115 @@
+#include "html/storage.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fxcore::html {
+
+namespace {
+
+constexpr std::size_t kArenaBlock = 64 * 1024;
+
+std::uint32_t hash_name(std::string_view name) noexcept {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// Interned in the order of KnownName.
+constexpr std::string_view kKnownNames[] = {
+    "area", "base",  "br",     "col",   "embed", "hr",     "img",   "input", "link",
+    "meta", "param", "source", "track", "wbr",   "script", "style", "title", "textarea"};
+static_assert(std::size(kKnownNames) ==
+              std::size_t{kKnownNameEnd} - std::size_t{kFirstElementName});
+
+}  // namespace
+
+std::string_view Arena::store(std::string_view text) {
+  if (text.empty())
+    return {};
+  if (text.size() > left_) {
+    // Big pieces get a block of their own so the current block's room is not wasted.
+    const std::size_t size = text.size() > kArenaBlock / 4 ? text.size() : kArenaBlock;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    allocated_ += size;
+    if (size == kArenaBlock) {
+      free_ = blocks_.back().get();
+      left_ = size;
+    } else {
+      std::memcpy(blocks_.back().get(), text.data(), text.size());
+      return {blocks_.back().get(), text.size()};
+    }
+  }
+  std::memcpy(free_, text.data(), text.size());
+  const std::string_view stored(free_, text.size());
+  free_ += text.size();
+  left_ -= text.size();
+  return stored;
+}
+
+NameTable::NameTable() : slots_(64, 0) {
+  // The non-element kinds take the first ids but are never found by name.
+  names_.assign(kFirstElementName, std::string_view());
+  hashes_.assign(kFirstElementName, 0);
+  Arena unused;
+  for (const std::string_view name : kKnownNames)
+    intern(name, unused);
+}
+
+std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) {
+  const std::uint32_t hash = hash_name(lower_case_name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot] != 0) {
+    const std::uint32_t id = slots_[slot] - 1;
+    if (hashes_[id] == hash && names_[id] == lower_case_name)
+      return id;
+    slot = (slot + 1) & mask;
+  }
+  const auto id = static_cast<std::uint32_t>(names_.size());
+  // The known names are literals; every other name is copied.
+  names_.push_back(id < kKnownNameEnd ? lower_case_name : arena.store(lower_case_name));
+  hashes_.push_back(hash);
+  slots_[slot] = id + 1;
+  if (names_.size() * 2 > slots_.size())
+    grow();
+  return id;
+}
+
+std::optional<std::uint32_t> NameTable::find(std::string_view name) const noexcept {
+  const std::uint32_t hash = hash_name(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t id = slots_[slot] - 1;
+    if (hashes_[id] == hash && names_[id] == name)
+      return id;
+  }
+  return std::nullopt;
+}
+
+void NameTable::grow() {
+  std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::uint32_t id = kFirstElementName; id < names_.size(); ++id) {
+    std::size_t slot = hashes_[id] & mask;
+    while (slots[slot] != 0)
+      slot = (slot + 1) & mask;
+    slots[slot] = id + 1;
+  }
+  slots_ = std::move(slots);
+}
+
+std::size_t NameTable::footprint() const noexcept {
+  return names_.capacity() * sizeof(std::string_view) + hashes_.capacity() * sizeof(std::uint32_t) +
+         slots_.capacity() * sizeof(std::uint32_t);
+}
+
+std::size_t Tree::footprint() const noexcept {
+  return source.capacity() + arena.capacity() + names.footprint() +
+         nodes.capacity() * sizeof(Node) + parents.capacity() * sizeof(std::uint32_t) +
+         attributes.capacity() * sizeof(Attribute);
+}
+
+}  // namespace fxcore::html

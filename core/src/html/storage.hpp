@@ -1,0 +1,126 @@
+#pragma once
+
+// The inside of a Document: flat node and attribute vectors over an owned copy of the input.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fxcore::html {
+
+/// Node kinds that are not elements. They take the first name ids; every id from
+/// `kFirstElementName` on names an element.
+enum NodeKind : std::uint32_t {
+  kTextNode = 0,     // character data (escaped when written back)
+  kRawTextNode = 1,  // the content of script and style (written back unescaped)
+  kCommentNode = 2,  // comments, processing instructions, CDATA sections and other bogus comments
+  kDoctypeNode = 3,  // <!DOCTYPE ...>
+  kFirstElementName = 4,
+};
+
+/// One node in document order. The nodes of its subtree are those in [own index, end).
+struct Node {
+  std::string_view chars;  // element: its name (lower case); otherwise its characters
+  std::uint32_t end = 0;
+  std::uint32_t name = kTextNode;  // a NodeKind, or an element's interned name id
+  std::uint32_t first_attribute = 0;
+  std::uint32_t attribute_count = 0;
+
+  bool is_element() const noexcept { return name >= kFirstElementName; }
+};
+
+/// One attribute of an element; a missing value is the empty text.
+struct Attribute {
+  std::string_view name;
+  std::string_view value;
+};
+
+/// Append-only character storage whose blocks never move, so views into it stay valid.
+class Arena {
+ public:
+  /// A stable copy of `text`.
+  std::string_view store(std::string_view text);
+  /// Bytes held in blocks.
+  std::size_t capacity() const noexcept { return allocated_; }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t allocated_ = 0;
+};
+
+/// The parent of a node at the top level.
+inline constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
+
+/// Element names, each stored once in lower case and known by a small id.
+class NameTable {
+ public:
+  NameTable();
+  /// The id of `lower_case_name`, adding it (copied into `arena`) when it is new.
+  std::uint32_t intern(std::string_view lower_case_name, Arena& arena);
+  /// The id of `name`, if an element of that name was ever seen.
+  std::optional<std::uint32_t> find(std::string_view name) const noexcept;
+  /// The name with id `id`.
+  std::string_view name(std::uint32_t id) const noexcept { return names_[id]; }
+  /// The number of ids given out (the non-element kinds included).
+  std::size_t size() const noexcept { return names_.size(); }
+  /// Bytes held by the table's vectors.
+  std::size_t footprint() const noexcept;
+
+ private:
+  void grow();
+  std::vector<std::string_view> names_;
+  std::vector<std::uint32_t> hashes_;
+  std::vector<std::uint32_t> slots_;  // id + 1, or 0 for an empty slot
+};
+
+/// Fixed ids for the names the parser treats specially, interned first in this order.
+enum KnownName : std::uint32_t {
+  kArea = kFirstElementName,
+  kBase,
+  kBr,
+  kCol,
+  kEmbed,
+  kHr,
+  kImg,
+  kInput,
+  kLink,
+  kMeta,
+  kParam,
+  kSource,
+  kTrack,
+  kWbr,
+  kScript,
+  kStyle,
+  kTitle,
+  kTextarea,
+  kKnownNameEnd,
+};
+
+/// Whether elements named `id` never hold children.
+constexpr bool is_void(std::uint32_t id) noexcept {
+  return id >= kArea && id <= kWbr;
+}
+
+/// Everything a parsed document holds.
+struct Tree {
+  std::string source;  // the input after UTF-8 repair
+  Arena arena;         // decoded texts and lower-cased names
+  NameTable names;
+  std::vector<Node> nodes;
+  std::vector<std::uint32_t> parents;  // per node: the enclosing element, or kNoParent
+  std::vector<Attribute> attributes;
+
+  /// Bytes allocated for the document besides the object itself.
+  std::size_t footprint() const noexcept;
+};
+
+/// Parses `tree.source` into `tree.nodes` and `tree.attributes`.
+void build_tree(Tree& tree);
+
+}  // namespace fxcore::html

@@ -1,0 +1,572 @@
+// Tokenizer and tree builder in one pass over the repaired input.
+//
+// The tokenizer follows the HTML standard's states for tags, attributes, comments, raw text
+// (script, style) and escapable raw text (title, textarea). The tree builder does not: it keeps
+// elements exactly as they stand (see document.hpp), closing only void elements, "/>" tags,
+// elements named by an end tag, and whatever is still open at the end.
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <unordered_set>
+
+#include "html/character_references.hpp"
+#include "html/storage.hpp"
+
+namespace fxcore::html {
+
+namespace {
+
+constexpr bool is_tag_space(char c) noexcept {
+  // CR counts too: the input's line breaks are not normalised beforehand.
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+constexpr bool is_ascii_alpha(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool is_ascii_upper(char c) noexcept {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr char ascii_lower(char c) noexcept {
+  return is_ascii_upper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+constexpr bool equals_ascii_insensitive(std::string_view text, std::string_view lower) noexcept {
+  if (text.size() != lower.size())
+    return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (ascii_lower(text[i]) != lower[i])
+      return false;
+  }
+  return true;
+}
+
+// Past this many attributes on one tag, duplicates are found with a hash set.
+constexpr std::size_t kLinearDuplicateCheck = 16;
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(Tree& tree) : tree_(tree), in_(tree.source) {
+    open_count_.resize(tree_.names.size(), 0);
+  }
+
+  void run() {
+    while (pos_ < in_.size()) {
+      const std::size_t lt = find_char('<', pos_);
+      add_text(pos_, lt, ReferenceContext::text);
+      if (lt == in_.size()) {
+        pos_ = lt;
+        break;
+      }
+      pos_ = lt;
+      if (!read_markup()) {
+        add_source_text(lt, lt + 1);  // a "<" that starts no tag is text
+        pos_ = lt + 1;
+      }
+    }
+    flush_text(kTextNode);
+    while (!open_.empty())
+      close_innermost();
+  }
+
+ private:
+  // Position of the first `c` in [from, limit), or `limit` (by default the end of input).
+  std::size_t find_char(char c, std::size_t from, std::size_t limit) const noexcept {
+    if (from >= limit)
+      return limit;
+    const void* found = std::memchr(in_.data() + from, c, limit - from);
+    return found == nullptr
+               ? limit
+               : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+  }
+  std::size_t find_char(char c, std::size_t from) const noexcept {
+    return find_char(c, from, in_.size());
+  }
+
+  // ---- pending character data ----------------------------------------------------------
+
+  // Source text [begin, end), with its character references decoded.
+  void add_text(std::size_t begin, std::size_t end, ReferenceContext context) {
+    std::size_t plain = begin;
+    for (std::size_t amp = find_char('&', begin, end); amp < end;
+         amp = find_char('&', amp + 1, end)) {
+      decoded_.clear();
+      const std::size_t length = decode_reference(in_.substr(0, end), amp, context, decoded_);
+      if (length == 0)
+        continue;
+      add_source_text(plain, amp);
+      add_decoded_text(decoded_);
+      plain = amp + length;
+      amp = plain - 1;
+    }
+    add_source_text(plain, end);
+  }
+
+  void add_source_text(std::size_t begin, std::size_t end) {
+    if (begin >= end)
+      return;
+    if (!text_pending_) {
+      text_pending_ = true;
+      text_in_scratch_ = false;
+      text_begin_ = begin;
+      text_end_ = end;
+    } else if (!text_in_scratch_ && begin == text_end_) {
+      text_end_ = end;  // still one stretch of the source
+    } else {
+      move_text_to_scratch();
+      scratch_.append(in_.substr(begin, end - begin));
+    }
+  }
+
+  void add_decoded_text(std::string_view characters) {
+    if (!text_pending_) {
+      text_pending_ = true;
+      text_in_scratch_ = true;
+      scratch_.clear();
+    } else {
+      move_text_to_scratch();
+    }
+    scratch_.append(characters);
+  }
+
+  void move_text_to_scratch() {
+    if (text_in_scratch_)
+      return;
+    scratch_.assign(in_.substr(text_begin_, text_end_ - text_begin_));
+    text_in_scratch_ = true;
+  }
+
+  void flush_text(NodeKind kind) {
+    if (!text_pending_)
+      return;
+    text_pending_ = false;
+    const std::string_view chars = text_in_scratch_
+                                       ? tree_.arena.store(scratch_)
+                                       : in_.substr(text_begin_, text_end_ - text_begin_);
+    add_leaf(kind, chars);
+  }
+
+  // ---- nodes ----------------------------------------------------------------------------
+
+  std::uint32_t next_index() const {
+    // Element handles hold 32-bit indices.
+    if (tree_.nodes.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
+      throw std::bad_alloc();
+    return static_cast<std::uint32_t>(tree_.nodes.size());
+  }
+
+  void add_leaf(NodeKind kind, std::string_view chars) {
+    const std::uint32_t index = next_index();
+    tree_.nodes.push_back(Node{chars, index + 1, kind, 0, 0});
+    tree_.parents.push_back(open_.empty() ? kNoParent : open_.back());
+  }
+
+  void close_innermost() {
+    Node& node = tree_.nodes[open_.back()];
+    node.end = static_cast<std::uint32_t>(tree_.nodes.size());
+    --open_count_[node.name];
+    open_.pop_back();
+  }
+
+  // ---- markup after "<" ------------------------------------------------------------------
+
+  // Reads the tag, comment or declaration at pos_ ("<"); false when "<" starts none of them.
+  bool read_markup() {
+    const std::size_t lt = pos_;
+    if (lt + 1 >= in_.size())
+      return false;
+    const char next = in_[lt + 1];
+    if (is_ascii_alpha(next)) {
+      read_tag(lt + 1, true);
+      return true;
+    }
+    if (next == '/') {
+      if (lt + 2 >= in_.size())
+        return false;  // "</" at the end is text
+      const char after = in_[lt + 2];
+      if (is_ascii_alpha(after)) {
+        read_tag(lt + 2, false);
+      } else if (after == '>') {
+        pos_ = lt + 3;  // "</>" is dropped
+      } else {
+        read_bogus_comment(lt + 2);
+      }
+      return true;
+    }
+    if (next == '!') {
+      read_declaration(lt + 2);
+      return true;
+    }
+    if (next == '?') {
+      read_bogus_comment(lt + 1);
+      return true;
+    }
+    return false;
+  }
+
+  void read_declaration(std::size_t from) {
+    const std::string_view rest = in_.substr(from);
+    if (rest.starts_with("--")) {
+      read_comment(from + 2);
+    } else if (rest.size() >= 7 && equals_ascii_insensitive(rest.substr(0, 7), "doctype")) {
+      const std::size_t gt = find_char('>', from);
+      flush_text(kTextNode);
+      add_leaf(kDoctypeNode, in_.substr(from, gt - from));
+      pos_ = gt < in_.size() ? gt + 1 : gt;
+    } else {
+      // "[CDATA[" outside foreign content is a bogus comment too.
+      read_bogus_comment(from);
+    }
+  }
+
+  void read_bogus_comment(std::size_t from) {
+    const std::size_t gt = find_char('>', from);
+    add_comment(in_.substr(from, gt - from));
+    pos_ = gt < in_.size() ? gt + 1 : gt;
+  }
+
+  // A comment whose data starts at `from` (after "<!--").
+  void read_comment(std::size_t from) {
+    const std::string_view rest = in_.substr(from);
+    if (rest.starts_with(">") || rest.starts_with("->")) {  // "<!-->" and "<!--->"
+      add_comment({});
+      pos_ = from + (rest[0] == '>' ? 1 : 2);
+      return;
+    }
+    // The first "-->" or "--!>" ends the comment.
+    for (std::size_t dashes = rest.find("--"); dashes != std::string_view::npos;
+         dashes = rest.find("--", dashes + 1)) {
+      const std::string_view tail = rest.substr(dashes + 2);
+      if (tail.starts_with(">") || tail.starts_with("!>")) {
+        add_comment(rest.substr(0, dashes));
+        pos_ = from + dashes + 2 + (tail[0] == '>' ? 1 : 2);
+        return;
+      }
+    }
+    // Unclosed at the end of input: the closing dashes begun there are not data.
+    std::string_view data = rest;
+    for (const std::string_view ending : {"--!", "--", "-"}) {
+      if (data.ends_with(ending)) {
+        data.remove_suffix(ending.size());
+        break;
+      }
+    }
+    add_comment(data);
+    pos_ = in_.size();
+  }
+
+  void add_comment(std::string_view data) {
+    flush_text(kTextNode);
+    add_leaf(kCommentNode, data);
+  }
+
+  // ---- tags --------------------------------------------------------------------------------
+
+  // Lower-cases source[begin, end) when needed; the view is valid until the next call.
+  std::string_view lower_case(std::size_t begin, std::size_t end) {
+    const std::string_view name = in_.substr(begin, end - begin);
+    std::size_t first_upper = 0;
+    while (first_upper < name.size() && !is_ascii_upper(name[first_upper]))
+      ++first_upper;
+    if (first_upper == name.size())
+      return name;
+    lowered_.assign(name);
+    for (std::size_t i = first_upper; i < lowered_.size(); ++i)
+      lowered_[i] = ascii_lower(lowered_[i]);
+    return lowered_;
+  }
+
+  std::size_t skip_tag_space(std::size_t p) const noexcept {
+    while (p < in_.size() && is_tag_space(in_[p]))
+      ++p;
+    return p;
+  }
+
+  // Reads a start or end tag whose name starts at `name_start`. A tag cut off by the end of
+  // input is dropped, as the standard's tokenizer drops it.
+  void read_tag(std::size_t name_start, bool is_start) {
+    // Text before an end tag stays pending: an end tag that closes nothing does not split it.
+    if (is_start)
+      flush_text(kTextNode);
+    const std::size_t n = in_.size();
+    std::size_t p = name_start;
+    while (p < n && !is_tag_space(in_[p]) && in_[p] != '/' && in_[p] != '>')
+      ++p;
+    if (p >= n) {
+      pos_ = n;
+      return;
+    }
+    const std::string_view name = lower_case(name_start, p);
+    std::uint32_t name_id = 0;
+    if (is_start) {
+      name_id = tree_.names.intern(name, tree_.arena);
+      if (open_count_.size() < tree_.names.size())
+        open_count_.resize(tree_.names.size(), 0);
+    } else {
+      name_id = tree_.names.find(name).value_or(0);
+    }
+
+    current_first_attribute_ = tree_.attributes.size();
+    duplicates_in_set_ = false;
+    bool self_closing = false;
+    bool closed = false;
+    while (!closed) {
+      p = skip_tag_space(p);
+      if (p >= n)
+        break;
+      if (in_[p] == '>') {
+        closed = true;
+        ++p;
+      } else if (in_[p] == '/') {
+        ++p;
+        if (p < n && in_[p] == '>') {
+          self_closing = closed = true;
+          ++p;
+        }
+      } else {
+        p = read_attribute(p, is_start);
+      }
+    }
+    if (!closed) {
+      tree_.attributes.resize(current_first_attribute_);
+      pos_ = n;
+      return;
+    }
+    pos_ = p;
+    if (is_start) {
+      open_element(name_id, current_first_attribute_, self_closing);
+    } else if (name_id != 0 && open_count_[name_id] > 0) {
+      flush_text(kTextNode);
+      while (tree_.nodes[open_.back()].name != name_id)
+        close_innermost();
+      close_innermost();
+    }
+  }
+
+  // Reads one attribute starting at `p`; returns the position after it (n at end of input).
+  std::size_t read_attribute(std::size_t p, bool keep) {
+    const std::size_t n = in_.size();
+    const std::size_t name_start = p;
+    if (in_[p] == '=')
+      ++p;  // a leading "=" belongs to the name
+    while (p < n && !is_tag_space(in_[p]) && in_[p] != '/' && in_[p] != '>' && in_[p] != '=')
+      ++p;
+    const std::size_t name_end = p;
+    p = skip_tag_space(p);
+    std::size_t value_begin = p;
+    std::size_t value_end = p;
+    bool has_value = false;
+    if (p < n && in_[p] == '=') {
+      p = skip_tag_space(p + 1);
+      if (p >= n)
+        return n;
+      const char quote = in_[p];
+      if (quote == '"' || quote == '\'') {
+        const std::size_t close = find_char(quote, p + 1);
+        if (close >= n)
+          return n;
+        value_begin = p + 1;
+        value_end = close;
+        p = close + 1;
+        has_value = true;
+      } else if (quote != '>') {
+        value_begin = p;
+        while (p < n && !is_tag_space(in_[p]) && in_[p] != '>')
+          ++p;
+        if (p >= n)
+          return n;
+        value_end = p;
+        has_value = true;
+      }
+    }
+    if (keep)
+      add_attribute(name_start, name_end, has_value, value_begin, value_end);
+    return p;
+  }
+
+  void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_value,
+                     std::size_t value_begin, std::size_t value_end) {
+    std::string_view name = lower_case(name_begin, name_end);
+    if (is_duplicate(name))
+      return;
+    if (name.data() == lowered_.data())
+      name = tree_.arena.store(name);
+    std::string_view value;
+    if (has_value) {
+      add_text(value_begin, value_end, ReferenceContext::attribute);
+      value = take_pending_text();
+    }
+    tree_.attributes.push_back(Attribute{name, value});
+    if (duplicates_in_set_)
+      attribute_names_.insert(name);
+  }
+
+  // Takes the pending text as a finished value instead of making a text node of it.
+  std::string_view take_pending_text() {
+    if (!text_pending_)
+      return {};
+    text_pending_ = false;
+    return text_in_scratch_ ? tree_.arena.store(scratch_)
+                            : in_.substr(text_begin_, text_end_ - text_begin_);
+  }
+
+  bool is_duplicate(std::string_view name) {
+    const std::size_t first = current_first_attribute_;
+    const std::size_t count = tree_.attributes.size() - first;
+    if (count < kLinearDuplicateCheck) {
+      for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
+        if (tree_.attributes[i].name == name)
+          return true;
+      }
+      return false;
+    }
+    if (!duplicates_in_set_) {
+      attribute_names_.clear();
+      for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
+        attribute_names_.insert(tree_.attributes[i].name);
+      }
+      duplicates_in_set_ = true;
+    }
+    return attribute_names_.contains(name);
+  }
+
+  void open_element(std::uint32_t name_id, std::size_t first_attribute, bool self_closing) {
+    flush_text(kTextNode);
+    const std::uint32_t index = next_index();
+    const auto attribute_count =
+        static_cast<std::uint32_t>(tree_.attributes.size() - first_attribute);
+    tree_.nodes.push_back(Node{tree_.names.name(name_id), index + 1, name_id,
+                               static_cast<std::uint32_t>(first_attribute), attribute_count});
+    tree_.parents.push_back(open_.empty() ? kNoParent : open_.back());
+    if (self_closing || is_void(name_id))
+      return;
+    open_.push_back(index);
+    ++open_count_[name_id];
+    if (name_id == kScript || name_id == kStyle || name_id == kTitle || name_id == kTextarea) {
+      read_text_content(name_id);
+    }
+  }
+
+  // ---- raw text and escapable raw text ---------------------------------------------------------
+
+  // Whether "</" + `name` + a tag-ending character stands at `p`.
+  bool is_end_tag_at(std::size_t p, std::string_view name) const noexcept {
+    const std::size_t after = p + 2 + name.size();
+    return after < in_.size() && in_[p] == '<' && in_[p + 1] == '/' &&
+           equals_ascii_insensitive(in_.substr(p + 2, name.size()), name) &&
+           (is_tag_space(in_[after]) || in_[after] == '/' || in_[after] == '>');
+  }
+
+  std::size_t find_end_tag(std::size_t from, std::string_view name) const noexcept {
+    for (std::size_t lt = find_char('<', from); lt < in_.size(); lt = find_char('<', lt + 1)) {
+      if (is_end_tag_at(lt, name))
+        return lt;
+    }
+    return in_.size();
+  }
+
+  // The end of script content, following the standard's escaped ("<!--") and double-escaped
+  // ("<!-- <script>") states, in which an inner "</script>" does not end the element.
+  std::size_t find_script_end(std::size_t from) const noexcept {
+    enum class State { data, escaped, double_escaped } state = State::data;
+    const std::size_t n = in_.size();
+    int dashes = 0;
+    std::size_t p = from;
+    while (p < n) {
+      if (state == State::data) {
+        p = find_char('<', p);
+        if (p >= n)
+          return n;
+        if (is_end_tag_at(p, "script"))
+          return p;
+        if (in_.substr(p).starts_with("<!--")) {
+          state = State::escaped;
+          dashes = 2;
+          p += 4;
+        } else {
+          ++p;
+        }
+        continue;
+      }
+      const char c = in_[p];
+      if (c == '-') {
+        ++dashes;
+        ++p;
+        continue;
+      }
+      if (c == '>' && dashes >= 2) {
+        state = State::data;
+      } else if (c == '<') {
+        if (state == State::escaped && is_end_tag_at(p, "script"))
+          return p;
+        const bool closing = state == State::double_escaped;
+        std::size_t letters = p + 1 + (closing ? 1 : 0);
+        if (closing && (p + 1 >= n || in_[p + 1] != '/')) {
+          dashes = 0;
+          ++p;
+          continue;
+        }
+        const std::size_t word = letters;
+        while (letters < n && is_ascii_alpha(in_[letters]))
+          ++letters;
+        if (letters > word && letters < n &&
+            (is_tag_space(in_[letters]) || in_[letters] == '/' || in_[letters] == '>') &&
+            equals_ascii_insensitive(in_.substr(word, letters - word), "script")) {
+          state = closing ? State::escaped : State::double_escaped;
+          dashes = 0;
+          p = letters + 1;
+          continue;
+        }
+        dashes = 0;
+        p = letters > word ? letters : p + 1;
+        continue;
+      }
+      dashes = 0;
+      ++p;
+    }
+    return n;
+  }
+
+  void read_text_content(std::uint32_t name_id) {
+    const std::size_t begin = pos_;
+    const std::string_view name = tree_.names.name(name_id);
+    if (name_id == kScript || name_id == kStyle) {
+      const std::size_t end =
+          name_id == kScript ? find_script_end(begin) : find_end_tag(begin, name);
+      if (end > begin)
+        add_leaf(kRawTextNode, in_.substr(begin, end - begin));
+      pos_ = end;
+    } else {
+      const std::size_t end = find_end_tag(begin, name);
+      add_text(begin, end, ReferenceContext::text);
+      flush_text(kTextNode);
+      pos_ = end;
+    }
+  }
+
+  Tree& tree_;
+  std::string_view in_;
+  std::size_t pos_ = 0;
+
+  std::vector<std::uint32_t> open_;        // indices of the open elements, innermost last
+  std::vector<std::uint32_t> open_count_;  // open elements per name id
+
+  bool text_pending_ = false;
+  bool text_in_scratch_ = false;
+  std::size_t text_begin_ = 0;
+  std::size_t text_end_ = 0;
+  std::string scratch_;
+  std::string decoded_;
+  std::string lowered_;
+
+  std::size_t current_first_attribute_ = 0;
+  bool duplicates_in_set_ = false;
+  std::unordered_set<std::string_view> attribute_names_;
+};
+
+}  // namespace
+
+void build_tree(Tree& tree) {
+  TreeBuilder(tree).run();
+}
+
+}  // namespace fxcore::html
