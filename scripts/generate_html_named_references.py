@@ -61,7 +61,9 @@ def main() -> None:
     print()
     print(f"static_assert(kLongestNamedReference == {longest});")
     print()
-    print("std::span<const NamedReference> named_references() noexcept { return kNamedReferences; }")
+    print("std::span<const NamedReference> named_references() noexcept {")
+    print("  return kNamedReferences;")
+    print("}")
     print()
     print("}  // namespace fxcore::html")
 
