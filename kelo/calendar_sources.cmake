@@ -2,6 +2,7 @@
 target_sources(kelo_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/decimal_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/normalisers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/cell_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/calendar_parser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/record_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/csv_writer.cpp

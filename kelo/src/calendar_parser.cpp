@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_words.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
@@ -16,7 +17,6 @@
 namespace kelo {
 namespace {
 
-using fxcore::html::Case;
 using fxcore::html::Document;
 using fxcore::html::Element;
 
@@ -113,6 +113,7 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
     }
   };
 
+  detail::CellWordFinder word_finder;
   for (const Element& row : calendar_table.find_all("tr")) {
     const std::vector<Element> cells = row.find_all("td");
     if (cells.empty())
@@ -120,12 +121,11 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
 
     RowFields fields;
     for (const Element& cell : cells) {
-      auto has = [&cell](std::string_view word) {
-        return cell.markup_contains(word, Case::ascii_insensitive);
-      };
-      if (fields.name.empty() && has("event")) {
+      const unsigned words = word_finder.find(cell);
+      auto has = [words](detail::CellWord word) { return (words & word) != 0; };
+      if (fields.name.empty() && has(detail::word_event)) {
         fields.name = cell.text();
-      } else if (has("date")) {
+      } else if (has(detail::word_date)) {
         fields.date = cell.text();
         if (fields.date->empty()) {
           fields.date = last_valid_date;
@@ -133,20 +133,20 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
           fields.date = set_weekday_apart(*fields.date);
           last_valid_date = fields.date;
         }
-      } else if (has("time")) {
+      } else if (has(detail::word_time)) {
         fields.time = cell.text();
         if (fields.time->empty()) {
           fields.time = last_valid_time;
         } else {
           last_valid_time = fields.time;
         }
-      } else if (has("currency")) {
+      } else if (has(detail::word_currency)) {
         fields.currency = cell.text();
-      } else if (has("actual")) {
+      } else if (has(detail::word_actual)) {
         fields.actual = figure(cell.text());
-      } else if (has("forecast")) {
+      } else if (has(detail::word_forecast)) {
         fields.forecast = figure(cell.text());
-      } else if (has("previous")) {
+      } else if (has(detail::word_previous)) {
         fields.previous = figure(cell.text());
       }
     }

@@ -1,0 +1,93 @@
+// The calendar's hot paths: a month page (about 2 MB, 1,000 rows) into records, and the CSV
+// writer on 10,000 records.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fxdemo/pages.hpp"
+#include "html/document.hpp"
+#include "kelo/kelo.hpp"
+
+namespace {
+
+const std::string& month_page() {
+  static const std::string page = fxdemo::calendar_page_for_rows(1000);
+  return page;
+}
+
+void BM_CalendarTree(benchmark::State& state) {
+  const std::string& page = month_page();
+  for (auto _ : state) {
+    fxcore::html::Document soup(page);
+    benchmark::DoNotOptimize(soup);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_CalendarTree)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarTreeAndParse(benchmark::State& state) {
+  const std::string& page = month_page();
+  const kelo::ForexFactory client("key");
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const fxcore::html::Document soup(page);
+    const kelo::Records records = client.parse_soup_data(soup);
+    rows = records.size();
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["records"] = static_cast<double>(rows);
+  state.counters["page_MB"] = static_cast<double>(page.size()) / 1e6;
+}
+BENCHMARK(BM_CalendarTreeAndParse)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarParseOnly(benchmark::State& state) {
+  const fxcore::html::Document soup(month_page());
+  const kelo::ForexFactory client("key");
+  for (auto _ : state) {
+    const kelo::Records records = client.parse_soup_data(soup);
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * month_page().size()));
+}
+BENCHMARK(BM_CalendarParseOnly)->Unit(benchmark::kMillisecond);
+
+kelo::Records ten_thousand_records() {
+  kelo::Records records;
+  records.reserve(10'000);
+  for (int i = 0; i < 10'000; ++i) {
+    records.push_back(kelo::Record{{"Date", "Mon Jan " + std::to_string(1 + i % 28)},
+                                   {"Time", i % 7 == 0 ? kelo::Value() : kelo::Value("8:30am")},
+                                   {"Currency", "USD"},
+                                   {"Name", "Event, number " + std::to_string(i)},
+                                   {"Actual", 0.1 * i},
+                                   {"Forecast", i % 3 == 0 ? kelo::Value(0) : kelo::Value(1.25)},
+                                   {"Previous", 0}});
+  }
+  return records;
+}
+
+void BM_CsvWriter(benchmark::State& state) {
+  const kelo::RecordTable table(ten_thousand_records());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string csv = table.to_csv();
+    bytes = csv.size();
+    benchmark::DoNotOptimize(csv.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_CsvWriter)->Unit(benchmark::kMillisecond);
+
+void BM_CsvTableAndWriter(benchmark::State& state) {
+  const kelo::Records records = ten_thousand_records();
+  for (auto _ : state) {
+    const std::string csv = kelo::RecordTable(records).to_csv();
+    benchmark::DoNotOptimize(csv.data());
+  }
+}
+BENCHMARK(BM_CsvTableAndWriter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
