@@ -61,9 +61,9 @@ std::vector<CalendarEvent> day_events(Date date, std::uint32_t seed, std::option
   std::vector<std::pair<std::size_t, Indicator>> chosen;
   for (std::size_t i = 0; i < count; ++i) {
     Indicator indicator = candidates[order[i]];
-    if (indicator.kind == detail::FigureKind::none && random.chance(25)) {
-      indicator.minutes = detail::tentative;  // speakers' slots are often unconfirmed
-    }
+    // Speakers' slots are often unconfirmed, a release's time now and then.
+    const bool speech = indicator.kind == detail::FigureKind::none;
+    if (random.chance(speech ? 20 : 1)) indicator.minutes = detail::tentative;
     chosen.emplace_back(order[i], indicator);
   }
   if (!is_weekend(date) && random.chance(8)) {

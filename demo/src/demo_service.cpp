@@ -20,24 +20,36 @@ constexpr const char* html_type = "text/html; charset=utf-8";
 constexpr const char* json_type = "application/json";
 constexpr const char* text_type = "text/plain; charset=utf-8";
 
+// Sends `body` as it is. A body set with set_content() is compressed whenever the client
+// accepts it, and the brotli level the HTTP library uses takes seconds for a month's calendar;
+// a reply of known length from a content provider goes out unencoded.
+void send(httplib::Response& response, std::string body, const char* content_type) {
+  auto shared = std::make_shared<const std::string>(std::move(body));
+  response.set_content_provider(
+      shared->size(), content_type,
+      [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(shared->data() + offset, length);
+      });
+}
+
 // The page a route names, as the scraping service would send it.
 void fill_reply(httplib::Response& response, const PageRoute& route, std::string_view url,
                 const DemoServiceOptions& options, Date today) {
   switch (route.kind) {
     case PageKind::calendar:
-      response.set_content(calendar_page(route.first, route.last, options.seed, today), html_type);
+      send(response, calendar_page(route.first, route.last, options.seed, today), html_type);
       return;
     case PageKind::news_list:
-      response.set_content(news_page(options.news_stories, options.seed), html_type);
+      send(response, news_page(options.news_stories, options.seed), html_type);
       return;
     case PageKind::news_item:
-      response.set_content(news_item_page(url, options.seed), html_type);
+      send(response, news_item_page(url, options.seed), html_type);
       return;
     case PageKind::widget: {
       const auto rows = widget_events(route.first, route.last, options.seed, today);
-      response.set_content(
-          widget_reply(render_widget_page(route.first, route.last, rows, route.volatility)),
-          json_type);
+      send(response,
+           widget_reply(render_widget_page(route.first, route.last, rows, route.volatility)),
+           json_type);
       return;
     }
   }

@@ -70,7 +70,7 @@ constexpr std::array calendar_catalog = {
     Indicator{"JPY", "JP", "Tankan Manufacturing Index", medium, at(19, 50), index, 13, 2, 0},
     Indicator{"JPY", "JP", "Prelim GDP q/q", medium, at(19, 50), percent, 0.3, 0.5, 1},
     Indicator{"JPY", "JP", "Trade Balance", low, at(19, 50), trillions, -0.45, 0.4, 2},
-    Indicator{"JPY", "JP", "BOJ Policy Rate", high, tentative, percent, 0.25, 0, 2},
+    Indicator{"JPY", "JP", "BOJ Policy Rate", high, at(22, 0), percent, 0.25, 0, 2},
     Indicator{"AUD", "AU", "Employment Change", high, at(19, 30), thousands, 25, 20, 1},
     Indicator{"AUD", "AU", "Unemployment Rate", high, at(19, 30), percent, 4.1, 0.1, 1},
     Indicator{"AUD", "AU", "CPI q/q", high, at(19, 30), percent, 0.8, 0.3, 1},
@@ -93,12 +93,12 @@ constexpr std::array calendar_catalog = {
     Indicator{"NZD", "NZ", "Employment Change q/q", high, at(16, 45), percent, 0.3, 0.4, 1},
     Indicator{"NZD", "NZ", "CPI q/q", high, at(16, 45), percent, 0.6, 0.4, 1},
     Indicator{"NZD", "NZ", "Official Cash Rate", high, at(20, 0), percent, 4.25, 0, 2},
-    Indicator{"NZD", "NZ", "GDT Price Index", low, tentative, percent, 1.2, 2.5, 1},
+    Indicator{"NZD", "NZ", "GDT Price Index", low, at(9, 0), percent, 1.2, 2.5, 1},
     Indicator{"CNY", "CN", "CPI y/y", medium, at(20, 30), percent, 0.3, 0.4, 1},
     Indicator{"CNY", "CN", "Caixin Manufacturing PMI", medium, at(20, 45), index, 50.5, 1.5, 1},
     Indicator{"CNY", "CN", "Industrial Production y/y", low, at(21, 0), percent, 5.4, 0.6, 1},
     Indicator{"CNY", "CN", "Trade Balance", medium, at(22, 0), billions, 95, 12, 1},
-    Indicator{"CNY", "CN", "New Loans", medium, tentative, billions, 950, 400, 0},
+    Indicator{"CNY", "CN", "New Loans", medium, at(22, 0), billions, 950, 400, 0},
 };
 
 constexpr std::array minor_catalog = {
