@@ -1,0 +1,84 @@
+// Both news page walks over arbitrary pages, and the one-pass item survey checked against the
+// item-by-item answer for several needles. The survey must also really take its one pass: a
+// rendering it cannot follow would silently cost the square of the nesting depth.
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "html/document.hpp"
+#include "kelo/errors.hpp"
+#include "news_details.hpp"
+#include "news_items.hpp"
+#include "news_markup_scan.hpp"
+#include "news_section.hpp"
+#include "news_stories.hpp"
+
+namespace {
+
+using fxcore::html::Element;
+
+constexpr std::string_view needles[] = {
+    kelo::news::story_marker,
+    kelo::news::article_marker,
+    "",
+    "li",
+    "a b",
+    "=\"",
+    "&amp;",
+    "--",
+    "</a>",  // holds a "<": never scanned, always answered item by item
+};
+
+std::vector<std::size_t> raw_text_lengths(Element root, std::string_view name) {
+  std::vector<std::size_t> lengths;
+  for (const Element element : root.find_all(name))
+    lengths.push_back(element.raw_text().size());
+  return lengths;
+}
+
+void check_survey(const Element root) {
+  const kelo::news::RawTextLengths raw_text{raw_text_lengths(root, "script"),
+                                            raw_text_lengths(root, "style")};
+  const std::size_t items = root.find_all("li").size();
+  const std::size_t links = root.find_all("a").size();
+  const std::size_t headings = root.find_all("h1").size();
+  for (const std::string_view needle : needles) {
+    if (needle.find_first_of("<>") == std::string_view::npos) {
+      kelo::news::MarkupScanner scanner(needle, raw_text);
+      root.write_markup([&scanner](std::string_view piece) { scanner.feed(piece); });
+      if (!scanner.agrees_with(items, links, headings))
+        __builtin_trap();
+    }
+    if (kelo::news::find_matching_items(root, needle) !=
+        kelo::news::find_matching_items_one_by_one(root, needle)) {
+      __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The walks print their warnings; keep the fuzzer's own output readable.
+  return std::freopen("/dev/null", "w", stdout) == nullptr ? 1 : 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const fxcore::html::Document page(text);
+
+  try {
+    (void)kelo::news::read_stories(page);
+  } catch (const kelo::MissingElementError&) {
+  }
+  try {
+    (void)kelo::news::read_news_item(page);
+  } catch (const kelo::MissingElementError&) {
+  }
+
+  for (const Element section : page.find_all("section"))
+    check_survey(section);
+  return 0;
+}
