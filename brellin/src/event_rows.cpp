@@ -69,17 +69,34 @@ bool is_midnight_word(std::string_view time) {
          });
 }
 
+// `datetime_str` as it goes into a message: cut short (at a character boundary) when a page
+// holds an absurdly long date, since the line is printed again for every row below it.
+std::string shown_in_message(std::string_view date, std::string_view time) {
+  constexpr std::size_t longest_shown = 256;
+  std::string shown(date.substr(0, longest_shown + 1));
+  if (shown.size() <= longest_shown)
+    shown.append(" ").append(time.substr(0, longest_shown + 1));
+  if (shown.size() <= longest_shown)
+    return shown;
+  std::size_t cut = longest_shown;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0u) == 0x80u)
+    --cut;
+  shown.resize(cut);
+  return shown + "...";
+}
+
 // The row's "date" value; empty when there is no carried date or it cannot be read.
-std::string formatted_datetime(const std::string& current_date, const std::string& time,
+std::string formatted_datetime(const CarriedDate& current_date, std::string_view time_str,
                                std::chrono::year_month_day reference_date) {
-  if (current_date.empty())
+  if (current_date.text().empty())
     return {};
-  std::string datetime_str = current_date;
-  datetime_str.append(is_midnight_word(time) ? " 00:00" : " " + time);
+  // Such events count as starting at midnight.
+  const std::string_view time = is_midnight_word(time_str) ? "00:00" : time_str;
   try {
-    return format_in_nearest_year(read_day_and_time(datetime_str), reference_date);
+    return format_in_nearest_year(current_date.read_with(time), reference_date);
   } catch (const DateTimeTextError& error) {
-    fxcore::print_line("Error parsing datetime: " + datetime_str + ", " + error.what());
+    fxcore::print_line("Error parsing datetime: " + shown_in_message(current_date.text(), time) +
+                       ", " + error.what());
     return {};
   }
 }
@@ -90,12 +107,19 @@ WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::str
                                std::chrono::year_month_day reference_date) {
   const Document document(html);
   WidgetEvents events;
-  std::string current_date;
+  CarriedDate current_date;
 
-  for (const Element& row : document.find_all("tr")) {
+  const std::vector<Element> rows = document.find_all("tr");
+  for (std::size_t next = 0; next < rows.size();) {
+    const Element& row = rows[next];
+    // A row written inside another row (markup the widget never sends) is read as part of the
+    // outer one. Taken as a row of its own, its cells would be read again at every level of
+    // nesting, and their texts would repeat those of the rows nested in them.
+    next += 1 + row.find_all("tr").size();
+
     const RowCells cells = find_cells(row);
     if (std::string date = text_of(cells[date_cell]); !date.empty())
-      current_date = std::move(date);
+      current_date = CarriedDate(std::move(date));
 
     if (!row.has_class("fxit-eventrow"))
       continue;

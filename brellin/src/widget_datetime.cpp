@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "whitespace.hpp"
 
@@ -116,6 +118,37 @@ DayAndTime read_day_and_time(std::string_view text) {
   if (!reader.at_end())
     mismatch();
   return result;
+}
+
+// Runs of white space are alike to the reader (a blank of the pattern takes any run, and white
+// space anywhere else fails, whatever its length), so a date is kept with each run as one
+// blank. Even so, no readable text is longer than "Wednesday, Sep 30 23:59" with a blank at each
+// place the pattern has one; a longer date cannot be read with any time.
+constexpr std::size_t longest_readable_date = 32;
+
+CarriedDate::CarriedDate(std::string text) : text_(std::move(text)) {
+  for (std::size_t position = 0; position < text_.size();) {
+    if (const std::size_t length = fxcore::detail::space_length_at(text_, position)) {
+      if (compact_.empty() || compact_.back() != ' ')
+        compact_.push_back(' ');
+      position += length;
+    } else {
+      compact_.push_back(text_[position++]);
+    }
+    if (compact_.size() > longest_readable_date) {
+      too_long_ = true;
+      compact_.clear();
+      break;
+    }
+  }
+}
+
+DayAndTime CarriedDate::read_with(std::string_view time) const {
+  if (too_long_)
+    mismatch();
+  std::string datetime_str = compact_;
+  datetime_str.append(" ").append(time);
+  return read_day_and_time(datetime_str);
 }
 
 std::string format_in_nearest_year(const DayAndTime& value, year_month_day reference) {

@@ -31,6 +31,27 @@ struct DayAndTime {
 /// `DateTimeTextError` otherwise.
 DayAndTime read_day_and_time(std::string_view text);
 
+/// A date text carried down the rows, made ready to be read with the time of each row below it.
+class CarriedDate {
+ public:
+  /// No date yet.
+  CarriedDate() = default;
+  /// The date text `text` (not empty).
+  explicit CarriedDate(std::string text);
+
+  /// The text as the page gave it; empty when no date has been seen.
+  const std::string& text() const noexcept { return text_; }
+
+  /// Reads `text() + " " + time` as `read_day_and_time` does, at a cost that does not grow with
+  /// the length of the date text: a page may hold one huge date cell above many rows.
+  DayAndTime read_with(std::string_view time) const;
+
+ private:
+  std::string text_;
+  std::string compact_;  // runs of white space written as one blank
+  bool too_long_ = false;
+};
+
 /// Writes `value` in the year that puts its day nearest to `reference`, as "%Y.%m.%d %H:%M:%S".
 /// Throws `DateTimeTextError` when that year lacks the day (29 February outside a leap year, or
 /// a day past the end of its month).

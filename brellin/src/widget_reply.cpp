@@ -5,8 +5,6 @@
 namespace brellin {
 namespace {
 
-using simdjson::dom::element_type;
-
 [[noreturn]] void fail(std::string_view what, simdjson::error_code error) {
   std::string message(what);
   message.append(": ").append(simdjson::error_message(error));
@@ -27,12 +25,14 @@ simdjson::dom::object decode_object(simdjson::dom::parser& parser, std::string_v
   return object;
 }
 
-}  // namespace
+// One parser per level: the inner text is a view into the outer parser's storage.
+struct ReplyParsers {
+  simdjson::dom::parser outer;
+  simdjson::dom::parser inner;
+};
 
-std::optional<std::string> read_widget_reply(std::string_view body) {
-  // Each level gets its own parser: the inner text is a view into the outer parser's storage.
-  simdjson::dom::parser outer_parser;
-  const simdjson::dom::object outer = decode_object(outer_parser, body, "the service reply");
+std::optional<std::string> read_with(ReplyParsers& parsers, std::string_view body) {
+  const simdjson::dom::object outer = decode_object(parsers.outer, body, "the service reply");
 
   std::string_view inner_text = "{}";
   simdjson::dom::element outer_content;
@@ -42,9 +42,8 @@ std::optional<std::string> read_widget_reply(std::string_view body) {
     }
   }
 
-  simdjson::dom::parser inner_parser;
   const simdjson::dom::object inner =
-      decode_object(inner_parser, inner_text, "the reply's \"content\"");
+      decode_object(parsers.inner, inner_text, "the reply's \"content\"");
 
   simdjson::dom::element page;
   if (inner["content"].get(page) != simdjson::SUCCESS)
@@ -56,6 +55,19 @@ std::optional<std::string> read_widget_reply(std::string_view body) {
     throw ReplyShapeError("the page member \"content\" is neither a string nor null");
   }
   return std::string(html);
+}
+
+}  // namespace
+
+std::optional<std::string> read_widget_reply(std::string_view body) {
+  // Allocating parser buffers costs more than decoding a page, so ordinary replies reuse a pair
+  // kept per thread; a reply of unusual size gets its own, so that its buffers do not stay.
+  constexpr std::size_t reused_up_to = 2u << 20;
+  thread_local ReplyParsers kept;
+  if (body.size() <= reused_up_to)
+    return read_with(kept, body);
+  ReplyParsers fresh;
+  return read_with(fresh, body);
 }
 
 }  // namespace brellin

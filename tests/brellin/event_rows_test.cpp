@@ -193,6 +193,31 @@ TEST_F(WidgetRows, CellValuesAreTheirJoinedText) {
               ElementsAre("2025.06.16 08:30:00|EUR||EMU|ECBRateDecision|-0.5%||1,234.5 <K>"));
 }
 
+TEST_F(WidgetRows, RowInsideARowIsReadAsPartOfTheOuterRow) {
+  const std::string row =
+      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">08:30</td>"
+      "<td class=\"fxst-td-currency\">USD</td><td class=\"fxst-td-act\"><table>"
+      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-currency\">EUR</td><td>1.5</td></tr>"
+      "</table></td></tr>";
+  EXPECT_THAT(
+      events_of(table(date_row("Monday, Jun 16") + row + event_row("09:00", "GBP"))),
+      ElementsAre("2025.06.16 08:30:00|USD||||EUR1.5||", expected("2025.06.16 09:00:00", "GBP")));
+}
+
+TEST_F(WidgetRows, LongDateTextsAreReadButShownShortened) {
+  const std::string padded = "Monday," + std::string(5000, ' ') + "Jun\t\n 16";
+  EXPECT_THAT(events_of(table(date_row(padded) + event_row("08:30", "USD"))),
+              ElementsAre(expected("2025.06.16 08:30:00", "USD")));
+
+  const std::string junk = "Monday, Jun 16" + std::string(5000, 'x');
+  EXPECT_THAT(events_of(table(date_row(junk) + event_row("08:30", "USD"))),
+              ElementsAre(expected("", "USD")));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_THAT(printed[0], ::testing::StartsWith("Error parsing datetime: Monday, Jun 16xxx"));
+  EXPECT_THAT(printed[0], ::testing::HasSubstr("xxx..., "));
+  EXPECT_LT(printed[0].size(), 400u);
+}
+
 TEST_F(WidgetRows, PageOrderAndDuplicatesAreKept) {
   const std::string rows = date_row("Monday, Jun 16") + event_row("10:00", "USD") +
                            event_row("08:00", "EUR") + event_row("10:00", "USD");
