@@ -1,6 +1,7 @@
 #include "html/document.hpp"
 
 #include <array>
+#include <new>
 
 #include "html/markup.hpp"
 #include "html/storage.hpp"
@@ -10,6 +11,10 @@
 namespace fxcore::html {
 
 struct Document::Storage : Tree {};
+
+namespace {
+constexpr std::size_t kLargestInput = std::size_t{1} << 31;
+}  // namespace
 
 namespace {
 
@@ -79,6 +84,9 @@ class StreamMatcher {
 // ---- Document ---------------------------------------------------------------------------
 
 Document::Document(std::string_view html) : storage_(std::make_unique<Storage>()) {
+  // Sizes and indices inside the tree are 32-bit; decoding may lengthen a text a little.
+  if (html.size() >= kLargestInput)
+    throw std::bad_alloc();
   storage_->source = sanitize_utf8(html);
   build_tree(*storage_);
 }
@@ -117,16 +125,17 @@ std::size_t Document::element_count() const noexcept {
 // ---- Element ----------------------------------------------------------------------------
 
 std::string_view Element::name() const noexcept {
-  return document_->storage_->nodes[index_].chars;
+  const Tree& tree = *document_->storage_;
+  return tree.names.name(tree.nodes[index_].name);
 }
 
 std::optional<std::string_view> Element::attribute(std::string_view name) const noexcept {
   const Tree& tree = *document_->storage_;
   const Node& node = tree.nodes[index_];
-  for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
-    const Attribute& attribute = tree.attributes[node.first_attribute + i];
-    if (attribute.name == name)
-      return attribute.value;
+  for (std::uint32_t i = 0; i < node.element.attribute_count; ++i) {
+    const Attribute& attribute = tree.attributes[node.element.first_attribute + i];
+    if (attribute.name() == name)
+      return attribute.value();
   }
   return std::nullopt;
 }
@@ -176,7 +185,7 @@ std::string Element::text() const {
   std::string text;
   for (std::uint32_t i = index_ + 1; i < tree.nodes[index_].end; ++i) {
     if (is_text(tree.nodes[i]))
-      text.append(fxcore::trim(tree.nodes[i].chars));
+      text.append(fxcore::trim(tree.nodes[i].chars()));
   }
   return text;
 }
@@ -186,7 +195,7 @@ std::string Element::raw_text() const {
   std::string text;
   for (std::uint32_t i = index_ + 1; i < tree.nodes[index_].end; ++i) {
     if (is_text(tree.nodes[i]))
-      text.append(tree.nodes[i].chars);
+      text.append(tree.nodes[i].chars());
   }
   return text;
 }

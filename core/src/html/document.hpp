@@ -4,7 +4,8 @@
 //
 // A lenient parser that keeps the elements exactly as they stand in the text and adds none: no
 // html, head or body is supplied, nothing is closed early because another element opens, no
-// table is restructured. Any input gives a tree; nothing here throws except std::bad_alloc.
+// table is restructured. Any input gives a tree; nothing here throws except std::bad_alloc (also
+// thrown for inputs of 2 GiB or more).
 //
 // Nodes are stored in document order in one flat vector, so the descendants of an element are
 // the contiguous run of nodes after it: searching below an element is a linear scan of that run.

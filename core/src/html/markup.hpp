@@ -78,15 +78,15 @@ bool write_class_names(std::string_view value, Sink& sink) {
 
 template <MarkupSink Sink>
 bool write_start_tag(const Tree& tree, const Node& node, Sink& sink) {
-  if (!sink(std::string_view("<")) || !sink(node.chars))
+  if (!sink(std::string_view("<")) || !sink(tree.names.name(node.name)))
     return false;
-  for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
-    const Attribute& attribute = tree.attributes[node.first_attribute + i];
-    if (!sink(std::string_view(" ")) || !sink(attribute.name) || !sink(std::string_view("=\""))) {
+  for (std::uint32_t i = 0; i < node.element.attribute_count; ++i) {
+    const Attribute& attribute = tree.attributes[node.element.first_attribute + i];
+    if (!sink(std::string_view(" ")) || !sink(attribute.name()) || !sink(std::string_view("=\""))) {
       return false;
     }
-    const bool written = attribute.name == "class" ? write_class_names(attribute.value, sink)
-                                                   : write_escaped(attribute.value, true, sink);
+    const bool written = attribute.name() == "class" ? write_class_names(attribute.value(), sink)
+                                                     : write_escaped(attribute.value(), true, sink);
     if (!written || !sink(std::string_view("\"")))
       return false;
   }
@@ -94,21 +94,22 @@ bool write_start_tag(const Tree& tree, const Node& node, Sink& sink) {
 }
 
 template <MarkupSink Sink>
-bool write_end_tag(const Node& node, Sink& sink) {
-  return sink(std::string_view("</")) && sink(node.chars) && sink(std::string_view(">"));
+bool write_end_tag(const Tree& tree, const Node& node, Sink& sink) {
+  return sink(std::string_view("</")) && sink(tree.names.name(node.name)) &&
+         sink(std::string_view(">"));
 }
 
 template <MarkupSink Sink>
 bool write_leaf(const Node& node, Sink& sink) {
   switch (node.name) {
     case kTextNode:
-      return write_escaped(node.chars, false, sink);
+      return write_escaped(node.chars(), false, sink);
     case kRawTextNode:
-      return sink(node.chars);
+      return sink(node.chars());
     case kCommentNode:
-      return sink(std::string_view("<!--")) && sink(node.chars) && sink(std::string_view("-->"));
+      return sink(std::string_view("<!--")) && sink(node.chars()) && sink(std::string_view("-->"));
     default:  // doctype
-      return sink(std::string_view("<!")) && sink(node.chars) && sink(std::string_view(">"));
+      return sink(std::string_view("<!")) && sink(node.chars()) && sink(std::string_view(">"));
   }
 }
 
@@ -123,9 +124,9 @@ void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink) {
   // Writes the end tags of the open elements that end at or before `position`.
   auto close_until = [&](std::uint32_t position) {
     while (innermost != kNoParent && tree.nodes[innermost].end <= position) {
-      if (!detail::write_end_tag(tree.nodes[innermost], sink))
+      if (!detail::write_end_tag(tree, tree.nodes[innermost], sink))
         return false;
-      innermost = innermost == index ? kNoParent : tree.parents[innermost];
+      innermost = innermost == index ? kNoParent : tree.nodes[innermost].element.parent;
     }
     return true;
   };

@@ -108,8 +108,7 @@ std::size_t NameTable::footprint() const noexcept {
 
 std::size_t Tree::footprint() const noexcept {
   return source.capacity() + arena.capacity() + names.footprint() +
-         nodes.capacity() * sizeof(Node) + parents.capacity() * sizeof(std::uint32_t) +
-         attributes.capacity() * sizeof(Attribute);
+         nodes.capacity() * sizeof(Node) + attributes.capacity() * sizeof(Attribute);
 }
 
 }  // namespace fxcore::html

@@ -22,21 +22,39 @@ enum NodeKind : std::uint32_t {
   kFirstElementName = 4,
 };
 
-/// One node in document order. The nodes of its subtree are those in [own index, end).
+/// The parent of a node at the top level.
+inline constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
+
+/// One node in document order (24 bytes). The nodes of its subtree are those in [own index, end).
 struct Node {
-  std::string_view chars;  // element: its name (lower case); otherwise its characters
   std::uint32_t end = 0;
   std::uint32_t name = kTextNode;  // a NodeKind, or an element's interned name id
-  std::uint32_t first_attribute = 0;
-  std::uint32_t attribute_count = 0;
+  union {
+    struct {
+      const char* data;
+      std::uint32_t size;
+    } leaf;  // every kind but elements: its characters
+    struct {
+      std::uint32_t parent;  // the enclosing element, or kNoParent
+      std::uint32_t first_attribute;
+      std::uint32_t attribute_count;
+    } element;
+  };
 
   bool is_element() const noexcept { return name >= kFirstElementName; }
+  /// The characters of a node that is not an element.
+  std::string_view chars() const noexcept { return {leaf.data, leaf.size}; }
 };
 
-/// One attribute of an element; a missing value is the empty text.
+/// One attribute of an element (24 bytes); a missing value is the empty text.
 struct Attribute {
-  std::string_view name;
-  std::string_view value;
+  const char* name_data;
+  const char* value_data;
+  std::uint32_t name_size;
+  std::uint32_t value_size;
+
+  std::string_view name() const noexcept { return {name_data, name_size}; }
+  std::string_view value() const noexcept { return {value_data, value_size}; }
 };
 
 /// Append-only character storage whose blocks never move, so views into it stay valid.
@@ -53,9 +71,6 @@ class Arena {
   std::size_t left_ = 0;
   std::size_t allocated_ = 0;
 };
-
-/// The parent of a node at the top level.
-inline constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
 
 /// Element names, each stored once in lower case and known by a small id.
 class NameTable {
@@ -113,7 +128,6 @@ struct Tree {
   Arena arena;         // decoded texts and lower-cased names
   NameTable names;
   std::vector<Node> nodes;
-  std::vector<std::uint32_t> parents;  // per node: the enclosing element, or kNoParent
   std::vector<Attribute> attributes;
 
   /// Bytes allocated for the document besides the object itself.

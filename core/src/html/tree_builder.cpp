@@ -5,6 +5,7 @@
 // elements exactly as they stand (see document.hpp), closing only void elements, "/>" tags,
 // elements named by an end tag, and whatever is still open at the end.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -38,6 +39,25 @@ constexpr bool equals_ascii_insensitive(std::string_view text, std::string_view 
       return false;
   }
   return true;
+}
+
+// The number of bytes `c` in `text`, eight at a time.
+std::size_t count_bytes(std::string_view text, char c) noexcept {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  std::size_t count = 0;
+  std::size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    const std::uint64_t x = word ^ pattern;  // zero bytes where `c` stands
+    const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    const std::uint64_t ones = (~nonzero & ~kLow7) >> 7;  // 1 in each byte that held `c`
+    count += static_cast<std::size_t>((ones * 0x0101010101010101ull) >> 56);
+  }
+  for (; pos < text.size(); ++pos)
+    count += text[pos] == c ? 1 : 0;
+  return count;
 }
 
 // Past this many attributes on one tag, duplicates are found with a hash set.
@@ -156,8 +176,11 @@ class TreeBuilder {
 
   void add_leaf(NodeKind kind, std::string_view chars) {
     const std::uint32_t index = next_index();
-    tree_.nodes.push_back(Node{chars, index + 1, kind, 0, 0});
-    tree_.parents.push_back(open_.empty() ? kNoParent : open_.back());
+    Node& node = tree_.nodes.emplace_back();
+    node.end = index + 1;
+    node.name = kind;
+    node.leaf.data = chars.data();
+    node.leaf.size = static_cast<std::uint32_t>(chars.size());
   }
 
   void close_innermost() {
@@ -301,6 +324,8 @@ class TreeBuilder {
       name_id = tree_.names.intern(name, tree_.arena);
       if (open_count_.size() < tree_.names.size())
         open_count_.resize(tree_.names.size(), 0);
+    } else if (!open_.empty() && tree_.names.name(tree_.nodes[open_.back()].name) == name) {
+      name_id = tree_.nodes[open_.back()].name;  // the usual case: it closes the innermost element
     } else {
       name_id = tree_.names.find(name).value_or(0);
     }
@@ -395,7 +420,9 @@ class TreeBuilder {
       add_text(value_begin, value_end, ReferenceContext::attribute);
       value = take_pending_text();
     }
-    tree_.attributes.push_back(Attribute{name, value});
+    tree_.attributes.push_back(Attribute{name.data(), value.data(),
+                                         static_cast<std::uint32_t>(name.size()),
+                                         static_cast<std::uint32_t>(value.size())});
     if (duplicates_in_set_)
       attribute_names_.insert(name);
   }
@@ -414,7 +441,7 @@ class TreeBuilder {
     const std::size_t count = tree_.attributes.size() - first;
     if (count < kLinearDuplicateCheck) {
       for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
-        if (tree_.attributes[i].name == name)
+        if (tree_.attributes[i].name() == name)
           return true;
       }
       return false;
@@ -422,7 +449,7 @@ class TreeBuilder {
     if (!duplicates_in_set_) {
       attribute_names_.clear();
       for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
-        attribute_names_.insert(tree_.attributes[i].name);
+        attribute_names_.insert(tree_.attributes[i].name());
       }
       duplicates_in_set_ = true;
     }
@@ -434,9 +461,12 @@ class TreeBuilder {
     const std::uint32_t index = next_index();
     const auto attribute_count =
         static_cast<std::uint32_t>(tree_.attributes.size() - first_attribute);
-    tree_.nodes.push_back(Node{tree_.names.name(name_id), index + 1, name_id,
-                               static_cast<std::uint32_t>(first_attribute), attribute_count});
-    tree_.parents.push_back(open_.empty() ? kNoParent : open_.back());
+    Node& node = tree_.nodes.emplace_back();
+    node.end = index + 1;
+    node.name = name_id;
+    node.element.parent = open_.empty() ? kNoParent : open_.back();
+    node.element.first_attribute = static_cast<std::uint32_t>(first_attribute);
+    node.element.attribute_count = attribute_count;
     if (self_closing || is_void(name_id))
       return;
     open_.push_back(index);
@@ -566,6 +596,13 @@ class TreeBuilder {
 }  // namespace
 
 void build_tree(Tree& tree) {
+  // Every element and comment starts at a "<" and text nodes lie between them, so the count of
+  // "<" is close to the number of nodes; most attributes have a "=". Reserving from these counts
+  // saves the copies and page faults of growing the vectors step by step.
+  const std::size_t angles = count_bytes(tree.source, '<');
+  const std::size_t equals = count_bytes(tree.source, '=');
+  tree.nodes.reserve(angles + angles / 8 + 1);
+  tree.attributes.reserve(equals + 1);
   TreeBuilder(tree).run();
 }
 
