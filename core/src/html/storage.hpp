@@ -25,26 +25,34 @@ enum NodeKind : std::uint32_t {
 /// The parent of a node at the top level.
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
 
+/// The characters of a node that is not an element.
+struct LeafData {
+  const char* data;
+  std::uint32_t size;
+};
+
+/// Where an element sits and which attributes are its own.
+struct ElementData {
+  std::uint32_t parent;  // the enclosing element, or kNoParent
+  std::uint32_t first_attribute;
+  std::uint32_t attribute_count;
+};
+
 /// One node in document order (24 bytes). The nodes of its subtree are those in [own index, end).
 struct Node {
   std::uint32_t end = 0;
   std::uint32_t name = kTextNode;  // a NodeKind, or an element's interned name id
   union {
-    struct {
-      const char* data;
-      std::uint32_t size;
-    } leaf;  // every kind but elements: its characters
-    struct {
-      std::uint32_t parent;  // the enclosing element, or kNoParent
-      std::uint32_t first_attribute;
-      std::uint32_t attribute_count;
-    } element;
+    LeafData leaf;  // every kind but elements
+    ElementData element;
   };
 
   bool is_element() const noexcept { return name >= kFirstElementName; }
   /// The characters of a node that is not an element.
   std::string_view chars() const noexcept { return {leaf.data, leaf.size}; }
 };
+
+static_assert(sizeof(Node) <= 24);
 
 /// One attribute of an element (24 bytes); a missing value is the empty text.
 struct Attribute {
