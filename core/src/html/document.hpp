@@ -7,6 +7,9 @@
 // table is restructured. Any input gives a tree; nothing here throws except std::bad_alloc (also
 // thrown for inputs of 2 GiB or more).
 //
+// Input is read as UTF-8: ill-formed sequences and NUL characters become U+FFFD; line breaks are
+// kept as written (CR LF is not folded to LF).
+//
 // Nodes are stored in document order in one flat vector, so the descendants of an element are
 // the contiguous run of nodes after it: searching below an element is a linear scan of that run.
 
@@ -53,10 +56,12 @@ class Element {
   std::vector<Element> find_all(std::string_view name) const;
 
   /// Stripped text: every text piece below the element, each trimmed of (Unicode) white space,
-  /// empty pieces dropped, the rest joined with nothing in between.
+  /// empty pieces dropped, the rest joined with nothing in between. A comment ends a piece; an
+  /// end tag that closes nothing does not. The content of script and style counts as text.
   std::string text() const;
 
-  /// Raw text: all text below the element, unchanged, comments excluded.
+  /// Raw text: all text below the element (script and style content included), unchanged,
+  /// comments excluded.
   std::string raw_text() const;
 
   /// The element written back as HTML: start tag with its attributes in source order (class
@@ -68,7 +73,8 @@ class Element {
   void write_markup(const std::function<void(std::string_view)>& sink) const;
 
   /// Whether `markup()` contains `needle` (with `Case::ascii_insensitive`, `needle` must be lower
-  /// case and the markup is compared as if folded to lower case). Allocates nothing.
+  /// case and the markup is compared as if folded to lower case). Allocates nothing for needles
+  /// of up to 256 bytes; a longer needle is searched in the written markup.
   bool markup_contains(std::string_view needle, Case letter_case = Case::sensitive) const;
 
   friend bool operator==(const Element&, const Element&) = default;
