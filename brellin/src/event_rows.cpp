@@ -7,6 +7,7 @@
 
 #include "console.hpp"
 #include "html/document.hpp"
+#include "whitespace.hpp"
 #include "widget_datetime.hpp"
 
 namespace brellin {
@@ -31,16 +32,37 @@ constexpr std::array<std::string_view, cell_count> cell_classes = {
 
 using RowCells = std::array<Element, cell_count>;
 
-RowCells find_cells(const Element& row) {
-  RowCells cells{};
-  std::size_t missing = cell_count;
-  for (const Element& td : row.find_all("td")) {
+// Which of `cells` the class names of `td` make it, filling those not found yet. The class
+// attribute is split once here, the way `Element::has_class` splits it, rather than once for
+// each cell class.
+void take_cell(const Element& td, RowCells& cells, std::size_t& missing) {
+  const std::optional<std::string_view> classes = td.attribute("class");
+  if (!classes)
+    return;
+  const std::string_view value = *classes;
+  for (std::size_t position = 0; position < value.size();) {
+    if (const std::size_t space = fxcore::detail::space_length_at(value, position)) {
+      position += space;
+      continue;
+    }
+    const std::size_t start = position;
+    while (position < value.size() && fxcore::detail::space_length_at(value, position) == 0)
+      ++position;
+    const std::string_view class_name = value.substr(start, position - start);
     for (std::size_t i = 0; i < cell_count; ++i) {
-      if (!cells[i] && td.has_class(cell_classes[i])) {
+      if (!cells[i] && class_name == cell_classes[i]) {
         cells[i] = td;
         --missing;
       }
     }
+  }
+}
+
+RowCells find_cells(const Element& row) {
+  RowCells cells{};
+  std::size_t missing = cell_count;
+  for (const Element& td : row.find_all("td")) {
+    take_cell(td, cells, missing);
     if (missing == 0)
       break;
   }
