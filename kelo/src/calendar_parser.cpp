@@ -68,6 +68,19 @@ std::string set_weekday_apart(const std::string& date) {
   return date;
 }
 
+// The elements of `found` (all elements named `name` below some element, in document order)
+// that lie in no other of them. A row written inside another row, or a cell inside another cell,
+// is read as part of the outer one: taken on its own as well, it would be read again at every
+// level of nesting, and a page of nested rows would cost time and memory quadratic in its size.
+std::vector<Element> outermost(const std::vector<Element>& found, std::string_view name) {
+  std::vector<Element> result;
+  for (std::size_t next = 0; next < found.size();) {
+    result.push_back(found[next]);
+    next += 1 + found[next].find_all(name).size();
+  }
+  return result;
+}
+
 // What one row has gathered so far; absent texts are empty optionals.
 struct RowFields {
   std::optional<std::string> date{""};
@@ -114,8 +127,8 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
   };
 
   detail::CellWordFinder word_finder;
-  for (const Element& row : calendar_table.find_all("tr")) {
-    const std::vector<Element> cells = row.find_all("td");
+  for (const Element& row : outermost(calendar_table.find_all("tr"), "tr")) {
+    const std::vector<Element> cells = outermost(row.find_all("td"), "td");
     if (cells.empty())
       continue;  // header rows and the like
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -249,18 +250,43 @@ TEST(ParseSoupData, LaterCellsOfAKindOverwriteEarlierOnes) {
   EXPECT_EQ(parsed.records[0].at("Actual"), Value(2.0));
 }
 
-TEST(ParseSoupData, WalksRowsAndCellsAtAnyDepthAndSkipsHeaderRows) {
+TEST(ParseSoupData, WalksRowsAtAnyDepthAndSkipsHeaderRows) {
   const std::string rows = "<thead><tr><th>Date</th><th>Event</th></tr></thead><tbody>" +
-                           row("Thu", "5:00am", "USD", "Outer") +
-                           "<tr><td class=\"event\">Wrapper<table>" + row("", "", "JPY", "Inner") +
-                           "</table></td></tr></tbody>";
+                           row("Thu", "5:00am", "USD", "First") + "</tbody><tfoot><div>" +
+                           row("", "", "EUR", "Second") + "</div></tfoot>";
   const Parsed parsed = parse(page(rows));
   std::vector<Value> names;
   for (const Record& record : parsed.records)
     names.push_back(record.at("Name"));
-  // The wrapper row's cells include the nested ones; its name is the wrapper cell's whole text.
-  EXPECT_THAT(names, ElementsAre("Outer", "WrapperJPYInner", "Inner"));
-  EXPECT_EQ(parsed.records[2], event("Thu ", "5:00am", "JPY", "Inner", 0.0, 0.0, 0.0));
+  EXPECT_THAT(names, ElementsAre("First", "Second"));
+}
+
+TEST(ParseSoupData, ReadsNestedRowsAndCellsAsPartOfTheOuterOnes) {
+  // A table nested in a cell is that cell's content: its rows make no records of their own and
+  // its cells are no cells of the outer row.
+  const std::string rows =
+      "<tr>" + td("date", "Fri") + td("time", "2:00am") +
+      "<td class=\"currency\"><table><tr><td class=\"note\">USD</td></tr></table></td>" +
+      td("event", "Outer") + "</tr>" + "<tr>" + td("event", "Unclosed") +
+      "<td class=\"currency\">EUR<td class=\"actual\">1.5" + "</tr>";
+  const Parsed parsed = parse(page(rows));
+  ASSERT_EQ(parsed.records.size(), 2u);
+  EXPECT_EQ(parsed.records[0], event("Fri ", "2:00am", "USD", "Outer"));
+  // The actual cell lies inside the currency cell, whose text takes it in.
+  EXPECT_EQ(parsed.records[1], event("Fri ", "", "EUR1.5", "Unclosed"));
+}
+
+TEST(ParseSoupData, StaysLinearOnDeeplyNestedRowsAndCells) {
+  std::string rows = "<tr><td class=\"currency\">USD</td>";
+  for (int i = 0; i < 20000; ++i)
+    rows += "<tr><td class=\"event\">x<td class=\"currency\">U";
+  const auto start = std::chrono::steady_clock::now();
+  const Parsed parsed = parse(page(rows));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(parsed.records.size(), 1u);
+  EXPECT_EQ(parsed.records[0].at("Name").text().size(), 2u * 20000);
+  // Quadratic work would take minutes here.
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 
 TEST(ParseSoupData, CellsOfOnlyWhiteSpaceAreEmpty) {
