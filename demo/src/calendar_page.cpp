@@ -6,6 +6,7 @@
 // any of those words, in class names, titles and links alike.
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -63,13 +64,14 @@ std::vector<CalendarEvent> day_events(Date date, std::uint32_t seed, std::option
     Indicator indicator = candidates[order[i]];
     // Speakers' slots are often unconfirmed, a release's time now and then.
     const bool speech = indicator.kind == detail::FigureKind::none;
-    if (random.chance(speech ? 20 : 1)) indicator.minutes = detail::tentative;
+    if (random.chance(speech ? 20 : 1))
+      indicator.minutes = detail::tentative;
     chosen.emplace_back(order[i], indicator);
   }
   if (!is_weekend(date) && random.chance(8)) {
-    const auto& pool = detail::calendar_indicators();
-    const auto& holiday =
-        detail::bank_holiday(pool[random.below(static_cast<std::uint32_t>(pool.size()))].currency);
+    static constexpr std::array<std::string_view, 9> currencies = {
+        "USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD", "CNY"};
+    const Indicator& holiday = detail::bank_holiday(random.pick(currencies));
     chosen.emplace_back(0, holiday);
   }
   std::stable_sort(chosen.begin(), chosen.end(), [](const auto& left, const auto& right) {
