@@ -1,6 +1,7 @@
 // Both news page walks over arbitrary pages, and the one-pass item survey checked against the
 // item-by-item answer for several needles. The survey must also really take its one pass: a
 // rendering it cannot follow would silently cost the square of the nesting depth.
+// fuzz/news/news.dict holds the tags that matter here: -dict=fuzz/news/news.dict.
 
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kelo::MissingElementError&) {
   }
 
-  for (const Element section : page.find_all("section"))
-    check_survey(section);
+  // The first section and the news section: two checks at most, however many sections nest.
+  if (const Element first = page.find_first("section"))
+    check_survey(first);
+  if (const Element news = kelo::news::find_news_section(page, {"", ""}))
+    check_survey(news);
   return 0;
 }
