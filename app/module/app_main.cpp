@@ -5,7 +5,12 @@
 // that folder, name them on standard output, and close, instead of waiting for the user; this
 // is how a machine without a display shows the window.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -43,9 +48,24 @@ int take_screenshots(fxdesk::MainWindow& window, const char* folder, const QStri
   return 0;
 }
 
+// Started without a diagnostic stream, the process has descriptor 2 free, and the next file or
+// socket opened (a connection of a query, the demo service's listener) would take it: whatever
+// Qt or a library then writes to the diagnostic stream would go into that file or connection.
+// /dev/null holds the place instead; what is written there is lost, as it was before.
+void hold_free_diagnostic_descriptor() {
+  if (::fcntl(STDERR_FILENO, F_GETFD) != -1 || errno != EBADF)
+    return;
+  const int null_device = ::open("/dev/null", O_WRONLY);
+  if (null_device >= 0 && null_device != STDERR_FILENO) {
+    ::dup2(null_device, STDERR_FILENO);
+    ::close(null_device);
+  }
+}
+
 }  // namespace
 
 extern "C" int app_main(const char* startup_warnings) {
+  hold_free_diagnostic_descriptor();
   static int argc = 1;
   static char program_name[] = "fxdesk";
   static char* argv[] = {program_name, nullptr};

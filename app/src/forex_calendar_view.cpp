@@ -37,7 +37,7 @@ ForexCalendarView::ForexCalendarView(DataSource& source, QWidget* parent)
     : QWidget(parent),
       source_(source),
       client_(std::make_shared<kelo::ForexFactory>(source.query_key(), 0, false)),
-      panel_(new RecordsPanel("Currency", {"Date", "Time"}, this)),
+      panel_(new RecordsPanel("Currency", {"Date", "Time"}, "Name", this)),
       week_picker_(new QDateEdit(QDate::currentDate(), this)),
       month_picker_(new QDateEdit(QDate::currentDate(), this)),
       export_button_(new QPushButton(QStringLiteral("Export CSV…"), this)) {

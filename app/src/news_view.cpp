@@ -65,7 +65,7 @@ NewsView::NewsView(DataSource& source, QWidget* parent)
       source_(source),
       list_client_(std::make_shared<kelo::ForexFactory>(source.query_key())),
       details_client_(std::make_shared<kelo::ForexFactory>(source.query_key())),
-      panel_(new RecordsPanel("", {}, this)),
+      panel_(new RecordsPanel("", {}, "Title", this)),
       refresh_button_(new QPushButton(QStringLiteral("Refresh stories"), this)),
       export_button_(new QPushButton(QStringLiteral("Export CSV…"), this)),
       title_(new QLabel(this)),

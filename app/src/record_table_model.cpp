@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "value_text.hpp"
+#include "whitespace.hpp"
 
 namespace fxdesk {
 
@@ -27,7 +28,7 @@ void RecordTableModel::set_table(kelo::RecordTable table) {
     QString above;
     for (std::size_t row = 0; row < rows; ++row) {
       const auto& value = table_.cell(row, column);
-      const bool empty_text = value.is_text() && value.text().empty();
+      const bool empty_text = value.is_text() && fxcore::trim(value.text()).empty();
       if (!empty_text)
         above = display_text(value);
       shown.push_back(above);
@@ -80,7 +81,8 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   const auto column = static_cast<std::size_t>(index.column());
   const auto& value = table_.cell(row, column);
-  const bool carried_over = is_carried(column) && value.is_text() && value.text().empty();
+  const bool carried_over =
+      is_carried(column) && value.is_text() && fxcore::trim(value.text()).empty();
 
   switch (role) {
     case Qt::DisplayRole:

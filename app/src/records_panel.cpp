@@ -33,9 +33,10 @@ QString rows_text(std::size_t rows) {
 }  // namespace
 
 RecordsPanel::RecordsPanel(std::string currency_column, std::vector<std::string> carried_columns,
-                           QWidget* parent)
+                           std::string wide_column, QWidget* parent)
     : QWidget(parent),
       currency_column_(std::move(currency_column)),
+      wide_column_(std::move(wide_column)),
       model_(new RecordTableModel(std::move(carried_columns), this)),
       proxy_(new RecordFilterProxy(*model_, this)),
       filter_(new QLineEdit(this)),
@@ -64,7 +65,7 @@ RecordsPanel::RecordsPanel(std::string currency_column, std::vector<std::string>
   table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   table_->horizontalHeader()->setHighlightSections(false);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setStretchLastSection(false);
   table_->horizontalHeader()->setResizeContentsPrecision(200);  // sample rows, not all of them
 
   busy_bar_->setRange(0, 0);
@@ -119,8 +120,7 @@ void RecordsPanel::show_outcome(QueryOutcome outcome) {
   const std::size_t rows = outcome.table.row_count();
   model_->set_table(std::move(outcome.table));
   refill_currencies();
-  if (rows > 0)
-    table_->resizeColumnsToContents();
+  fit_columns();
   update_counts();
 
   QString status = QStringLiteral("%1: %2 in %3 (at %4)")
@@ -143,6 +143,20 @@ QString RecordsPanel::status_text() const {
 
 void RecordsPanel::set_theme(const Theme& theme) {
   model_->set_muted_colour(theme.muted_text);
+  fit_columns();  // the theme's font may be wider
+}
+
+void RecordsPanel::fit_columns() {
+  if (model_->rowCount() == 0)
+    return;
+  QHeaderView& header = *table_->horizontalHeader();
+  for (int column = 0; column < model_->columnCount(); ++column)
+    header.setSectionResizeMode(column, QHeaderView::Interactive);
+  table_->resizeColumnsToContents();
+  if (const auto wide = model_->column_named(wide_column_))
+    header.setSectionResizeMode(*wide, QHeaderView::Stretch);
+  else
+    header.setStretchLastSection(true);
 }
 
 void RecordsPanel::refill_currencies() {

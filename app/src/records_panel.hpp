@@ -39,10 +39,10 @@ class RecordsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  /// @brief A panel whose currency filter reads the column `currency_column`; see
-  /// `RecordTableModel` for `carried_columns`.
+  /// @brief A panel whose currency filter reads the column `currency_column` and whose column
+  /// `wide_column` takes the room left over; see `RecordTableModel` for `carried_columns`.
   RecordsPanel(std::string currency_column, std::vector<std::string> carried_columns,
-               QWidget* parent = nullptr);
+               std::string wide_column = {}, QWidget* parent = nullptr);
   ~RecordsPanel() override;
 
   /// @brief Shows that `what` is being fetched.
@@ -75,8 +75,10 @@ class RecordsPanel : public QWidget {
   void refill_currencies();
   void apply_currency_filter();
   void update_counts();
+  void fit_columns();
 
   std::string currency_column_;
+  std::string wide_column_;
   RecordTableModel* model_;
   RecordFilterProxy* proxy_;
   QLineEdit* filter_;

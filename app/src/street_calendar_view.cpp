@@ -54,7 +54,7 @@ StreetCalendarView::StreetCalendarView(DataSource& source, QWidget* parent)
     : QWidget(parent),
       source_(source),
       client_(std::make_shared<brellin::Brellin>(source.query_key())),
-      panel_(new RecordsPanel("currency", {}, this)),
+      panel_(new RecordsPanel("currency", {}, "event", this)),
       zone_picker_(new QComboBox(this)),
       first_picker_(new QDateEdit(QDate::currentDate(), this)),
       last_picker_(new QDateEdit(QDate::currentDate().addDays(6), this)) {

@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <string_view>
+
+#include "whitespace.hpp"
+
 namespace fxdesk {
 
 QString display_text(const fxcore::Value& value) {
@@ -9,8 +13,11 @@ QString display_text(const fxcore::Value& value) {
   switch (value.kind()) {
     case Kind::absent:
       return {};
-    case Kind::text:
-      return QString::fromStdString(value.text());
+    case Kind::text: {
+      // Pages pad texts with white space (&nbsp; included) that means nothing in a cell.
+      const std::string_view text = fxcore::trim(value.text());
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Kind::integer:
       return QString::number(value.integer());
     case Kind::floating:

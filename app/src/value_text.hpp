@@ -10,8 +10,8 @@
 
 namespace fxdesk {
 
-/// @brief The cell text of `value`: texts as they are, numbers as the CSV writer writes them,
-/// lists joined by line breaks, nothing for an absent value.
+/// @brief The cell text of `value`: texts without surrounding white space, numbers as the CSV
+/// writer writes them, lists joined by line breaks, nothing for an absent value.
 QString display_text(const fxcore::Value& value);
 
 /// @brief The key a column sorts by: numbers as numbers (so 10 follows 9), everything else by
