@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 #include "record_filter_proxy.hpp"
@@ -62,6 +63,7 @@ RecordsPanel::RecordsPanel(std::string currency_column, std::vector<std::string>
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setShowGrid(false);
   table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideMiddle);
   table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   table_->horizontalHeader()->setHighlightSections(false);
@@ -153,6 +155,10 @@ void RecordsPanel::fit_columns() {
   for (int column = 0; column < model_->columnCount(); ++column)
     header.setSectionResizeMode(column, QHeaderView::Interactive);
   table_->resizeColumnsToContents();
+  // A long address must not push the wide column (a title, an event's name) out of sight.
+  const int widest = std::max(240, table_->viewport()->width() * 2 / 5);
+  for (int column = 0; column < model_->columnCount(); ++column)
+    header.resizeSection(column, std::min(header.sectionSize(column), widest));
   if (const auto wide = model_->column_named(wide_column_))
     header.setSectionResizeMode(*wide, QHeaderView::Stretch);
   else
