@@ -15,9 +15,12 @@ std::shared_ptr<const MessageListener> current_listener;
 }  // namespace
 
 void print_line(std::string_view line) {
+  // A message is one line, whatever a page put into the text it quotes.
   std::string buffer;
   buffer.reserve(line.size() + 1);
-  buffer.append(line).push_back('\n');
+  for (const char c : line)
+    buffer.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  buffer.push_back('\n');
   std::fwrite(buffer.data(), 1, buffer.size(), stdout);
   std::fflush(stdout);
 
@@ -27,7 +30,7 @@ void print_line(std::string_view line) {
     listener = current_listener;
   }
   if (listener && *listener)
-    (*listener)(line);
+    (*listener)(std::string_view(buffer.data(), buffer.size() - 1));
 }
 
 void set_message_listener(MessageListener listener) {
