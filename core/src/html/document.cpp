@@ -1,10 +1,10 @@
 #include "html/document.hpp"
 
-#include <array>
 #include <new>
 
 #include "html/markup.hpp"
 #include "html/storage.hpp"
+#include "html/stream_matcher.hpp"
 #include "html/utf8.hpp"
 #include "whitespace.hpp"
 
@@ -17,10 +17,6 @@ constexpr std::size_t kLargestInput = std::size_t{1} << 31;
 }  // namespace
 
 namespace {
-
-constexpr char ascii_lower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 bool is_text(const Node& node) noexcept {
   return node.name == kTextNode || node.name == kRawTextNode;
@@ -40,45 +36,6 @@ void scan_elements(const Tree& tree, std::uint32_t begin, std::uint32_t end, std
   }
 }
 
-// Streams pieces of text through a Knuth-Morris-Pratt automaton, so a match may span pieces.
-class StreamMatcher {
- public:
-  static constexpr std::size_t kLongestNeedle = 256;
-
-  StreamMatcher(std::string_view needle, Case letter_case) noexcept
-      : needle_(needle), fold_(letter_case == Case::ascii_insensitive) {
-    // fallback_[k]: length of the longest proper border of needle[0, k + 1).
-    std::uint16_t border = 0;
-    fallback_[0] = 0;
-    for (std::size_t i = 1; i < needle_.size(); ++i) {
-      while (border > 0 && needle_[i] != needle_[border])
-        border = fallback_[border - 1];
-      if (needle_[i] == needle_[border])
-        ++border;
-      fallback_[i] = border;
-    }
-  }
-
-  /// Feeds one piece; true once the needle has been seen.
-  bool feed(std::string_view piece) noexcept {
-    for (char c : piece) {
-      if (fold_)
-        c = ascii_lower(c);
-      while (matched_ > 0 && needle_[matched_] != c)
-        matched_ = fallback_[matched_ - 1];
-      if (needle_[matched_] == c && ++matched_ == needle_.size())
-        return true;
-    }
-    return false;
-  }
-
- private:
-  std::string_view needle_;
-  bool fold_;
-  std::size_t matched_ = 0;
-  std::array<std::uint16_t, kLongestNeedle> fallback_;
-};
-
 }  // namespace
 
 // ---- Document ---------------------------------------------------------------------------
@@ -94,6 +51,10 @@ Document::Document(std::string_view html) : storage_(std::make_unique<Storage>()
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
+
+const Tree& Document::tree() const noexcept {
+  return *storage_;
+}
 
 Element Document::find_first(std::string_view name) const noexcept {
   Element first;
@@ -219,16 +180,8 @@ void Element::write_markup(const std::function<void(std::string_view)>& sink) co
 bool Element::markup_contains(std::string_view needle, Case letter_case) const {
   if (needle.empty())
     return true;
-  if (needle.size() > StreamMatcher::kLongestNeedle) {
-    // Longer than any markup search the clients make: search the written markup instead.
-    std::string written = markup();
-    if (letter_case == Case::ascii_insensitive) {
-      for (char& c : written)
-        c = ascii_lower(c);
-    }
-    return written.find(needle) != std::string::npos;
-  }
-  StreamMatcher matcher(needle, letter_case);
+  MatcherTable table(needle.size());
+  StreamMatcher matcher(needle, letter_case, table.entries());
   bool found = false;
   html::write_markup(*document_->storage_, index_, [&](std::string_view piece) {
     found = matcher.feed(piece);

@@ -25,6 +25,9 @@
 namespace fxcore::html {
 
 class Document;
+class MarkupSearch;
+class NamedDescendants;
+struct Tree;
 
 /// Letter case of a markup search.
 enum class Case { sensitive, ascii_insensitive };
@@ -73,14 +76,17 @@ class Element {
   void write_markup(const std::function<void(std::string_view)>& sink) const;
 
   /// Whether `markup()` contains `needle` (with `Case::ascii_insensitive`, `needle` must be lower
-  /// case and the markup is compared as if folded to lower case). Allocates nothing for needles
-  /// of up to 256 bytes; a longer needle is searched in the written markup.
+  /// case and the markup is compared as if folded to lower case). Streams the markup without
+  /// building it; allocates nothing for needles of up to 256 bytes. To ask this of many elements
+  /// of one subtree, use `MarkupSearch`.
   bool markup_contains(std::string_view needle, Case letter_case = Case::sensitive) const;
 
   friend bool operator==(const Element&, const Element&) = default;
 
  private:
   friend class Document;
+  friend class MarkupSearch;
+  friend class NamedDescendants;
   Element(const Document* document, std::uint32_t index) noexcept
       : document_(document), index_(index) {}
 
@@ -111,6 +117,9 @@ class Document {
 
  private:
   friend class Element;
+  friend class MarkupSearch;
+  friend class NamedDescendants;
+  const Tree& tree() const noexcept;
   struct Storage;
   std::unique_ptr<Storage> storage_;
 };

@@ -115,10 +115,25 @@ bool write_leaf(const Node& node, Sink& sink) {
 
 }  // namespace detail
 
+/// Hears where the markup of each element begins (just before its start tag is written) and
+/// ends (just after its end tag, or its start tag for a void element).
+template <typename Bounds>
+concept ElementBounds = requires(Bounds bounds, std::uint32_t index) {
+  bounds.element_begins(index);
+  bounds.element_ends(index);
+};
+
+/// Element bounds that nobody listens to.
+struct IgnoredBounds {
+  void element_begins(std::uint32_t) const noexcept {}
+  void element_ends(std::uint32_t) const noexcept {}
+};
+
 /// Writes the element at `index` to `sink` piece by piece, stopping early when the sink answers
-/// false. Walks the flat node run with parent links instead of a stack.
-template <MarkupSink Sink>
-void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink) {
+/// false, and tells `bounds` where the markup of that element and of each one below it begins
+/// and ends. Walks the flat node run with parent links instead of a stack.
+template <MarkupSink Sink, ElementBounds Bounds>
+void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink, Bounds&& bounds) {
   const std::uint32_t end = tree.nodes[index].end;
   std::uint32_t innermost = kNoParent;  // innermost element whose end tag is still due
   // Writes the end tags of the open elements that end at or before `position`.
@@ -126,6 +141,7 @@ void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink) {
     while (innermost != kNoParent && tree.nodes[innermost].end <= position) {
       if (!detail::write_end_tag(tree, tree.nodes[innermost], sink))
         return false;
+      bounds.element_ends(innermost);
       innermost = innermost == index ? kNoParent : tree.nodes[innermost].element.parent;
     }
     return true;
@@ -139,12 +155,22 @@ void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink) {
         return;
       continue;
     }
+    bounds.element_begins(i);
     if (!detail::write_start_tag(tree, node, sink))
       return;
-    if (!is_void(node.name))
+    if (is_void(node.name))
+      bounds.element_ends(i);
+    else
       innermost = i;
   }
   close_until(end);
+}
+
+/// Writes the element at `index` to `sink` piece by piece, stopping early when the sink answers
+/// false.
+template <MarkupSink Sink>
+void write_markup(const Tree& tree, std::uint32_t index, Sink&& sink) {
+  write_markup(tree, index, sink, IgnoredBounds{});
 }
 
 }  // namespace fxcore::html
