@@ -1,18 +1,15 @@
 // Both news page walks over arbitrary pages, and the one-pass item survey checked against the
-// item-by-item answer for several needles. The survey must also really take its one pass: a
-// rendering it cannot follow would silently cost the square of the nesting depth.
+// item-by-item answer for several needles.
 // fuzz/news/news.dict holds the tags that matter here: -dict=fuzz/news/news.dict.
 
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "html/document.hpp"
 #include "kelo/errors.hpp"
 #include "news_details.hpp"
 #include "news_items.hpp"
-#include "news_markup_scan.hpp"
 #include "news_section.hpp"
 #include "news_stories.hpp"
 
@@ -29,29 +26,12 @@ constexpr std::string_view needles[] = {
     "=\"",
     "&amp;",
     "--",
-    "</a>",  // holds a "<": never scanned, always answered item by item
+    "</a>",
+    "\"><",
 };
 
-std::vector<std::size_t> raw_text_lengths(Element root, std::string_view name) {
-  std::vector<std::size_t> lengths;
-  for (const Element element : root.find_all(name))
-    lengths.push_back(element.raw_text().size());
-  return lengths;
-}
-
 void check_survey(const Element root) {
-  const kelo::news::RawTextLengths raw_text{raw_text_lengths(root, "script"),
-                                            raw_text_lengths(root, "style")};
-  const std::size_t items = root.find_all("li").size();
-  const std::size_t links = root.find_all("a").size();
-  const std::size_t headings = root.find_all("h1").size();
   for (const std::string_view needle : needles) {
-    if (needle.find_first_of("<>") == std::string_view::npos) {
-      kelo::news::MarkupScanner scanner(needle, raw_text);
-      root.write_markup([&scanner](std::string_view piece) { scanner.feed(piece); });
-      if (!scanner.agrees_with(items, links, headings))
-        __builtin_trap();
-    }
     if (kelo::news::find_matching_items(root, needle) !=
         kelo::news::find_matching_items_one_by_one(root, needle)) {
       __builtin_trap();

@@ -24,13 +24,13 @@ struct MatchingItem {
 ///
 /// Items may nest (an unclosed `li` holds the next one), and an item's markup holds that of every
 /// item inside it, so testing and searching each item on its own costs the square of the nesting
-/// depth. This renders the section once instead and follows every item through that one text.
+/// depth. This searches the section once for all its items instead: linear in its markup.
 std::vector<MatchingItem> find_matching_items(fxcore::html::Element section,
                                               std::string_view needle);
 
 /// The same answer, item by item with `Element::markup_contains` and `Element::find_first`.
-/// Quadratic in the nesting depth: the reference that `find_matching_items` is checked against,
-/// and its fallback should a rendering ever not read back as expected.
+/// Quadratic in the nesting depth: only the reference that `find_matching_items` is checked and
+/// measured against.
 std::vector<MatchingItem> find_matching_items_one_by_one(fxcore::html::Element section,
                                                          std::string_view needle);
 

@@ -1,5 +1,4 @@
-// The one-pass item survey must give exactly the item-by-item answer, and must really take its
-// one pass (not its item-by-item fallback) on whatever the tree renders.
+// The one-pass item survey must give exactly the item-by-item answer on awkward markup.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include "html/document.hpp"
 #include "news_details.hpp"
 #include "news_items.hpp"
-#include "news_markup_scan.hpp"
 #include "news_stories.hpp"
 
 namespace {
@@ -52,35 +50,24 @@ const std::vector<SurveyCase> cases = {
     {"self-closed and void", "<li/><li><br/><img src=\"<li>\"><a/><h1/></li>", 0},
     {"comments and declarations", "<!-- <li> --><!----><!--->--><li><!doctype x><a></a></li>", 0},
     {"end tags without start", "</li></a><li></h1></li></li>", 0},
+    {"links and headings only outside the later items",
+     "<li><h1>t</h1><a href=\"/1\">1</a><li><li><b>no link</b></li></li></li><a>after</a>", 0},
 };
 
-std::vector<std::size_t> raw_lengths(Element section, std::string_view name) {
-  std::vector<std::size_t> lengths;
-  for (const Element element : section.find_all(name))
-    lengths.push_back(element.raw_text().size());
-  return lengths;
-}
-
-std::vector<Element> surveyed_sections(const Document& page) {
-  return page.find_all("section");
-}
-
-TEST(ItemSurvey, AgreesWithTheItemByItemAnswerInOnePass) {
-  const std::vector<std::string_view> needles = {
-      story, kelo::news::article_marker, "", "li", "a b", "=\"", "&amp;", "&lt;", "\"", " "};
+TEST(ItemSurvey, AgreesWithTheItemByItemAnswer) {
+  const std::vector<std::string_view> needles = {story,   kelo::news::article_marker,
+                                                 "",      "li",
+                                                 "a b",   "=\"",
+                                                 "&amp;", "&lt;",
+                                                 "\"",    " ",
+                                                 "</a>",  "</li></li>",
+                                                 "><"};
   for (const SurveyCase& survey : cases) {
     SCOPED_TRACE(survey.name);
     const Document page("<section>" + survey.section + "</section>");
-    const std::vector<Element> sections = surveyed_sections(page);
+    const std::vector<Element> sections = page.find_all("section");
     ASSERT_EQ(sections.size(), 1u);
     const Element section = sections.front();
-
-    kelo::news::MarkupScanner scanner(story, {.scripts = raw_lengths(section, "script"),
-                                              .styles = raw_lengths(section, "style")});
-    section.write_markup([&scanner](std::string_view piece) { scanner.feed(piece); });
-    EXPECT_TRUE(scanner.agrees_with(section.find_all("li").size(), section.find_all("a").size(),
-                                    section.find_all("h1").size()))
-        << section.markup();
 
     EXPECT_EQ(find_matching_items(section, story).size(), survey.matching) << section.markup();
     for (std::string_view needle : needles) {
@@ -91,15 +78,14 @@ TEST(ItemSurvey, AgreesWithTheItemByItemAnswerInOnePass) {
   }
 }
 
-TEST(ItemSurvey, ANeedleAcrossTagsFallsBackToTheItemByItemAnswer) {
+TEST(ItemSurvey, ANeedleAcrossTagsIsFoundWhereItLies) {
   const Document page("<section><li><a href=\"/1\">1</a></li><li><b>x</b></li></section>");
   const Element section = page.find_first("section");
-  kelo::news::MarkupScanner scanner("</a>", {});
-  section.write_markup([&scanner](std::string_view piece) { scanner.feed(piece); });
-  EXPECT_FALSE(scanner.agrees_with(2, 1, 0));
   const auto found = find_matching_items(section, "</a>");
   ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.front().item, page.find_first("li"));
   EXPECT_EQ(found.front().first_link, page.find_first("a"));
+  EXPECT_FALSE(found.front().first_heading);
 }
 
 }  // namespace
