@@ -1,4 +1,5 @@
 #include "fxdemo/demo_service.hpp"
+#include "fxdemo/unencoded_reply.hpp"
 
 #include <httplib.h>
 
@@ -20,16 +21,8 @@ constexpr const char* html_type = "text/html; charset=utf-8";
 constexpr const char* json_type = "application/json";
 constexpr const char* text_type = "text/plain; charset=utf-8";
 
-// Sends `body` as it is. A body set with set_content() is compressed whenever the client
-// accepts it, and the brotli level the HTTP library uses takes seconds for a month's calendar;
-// a reply of known length from a content provider goes out unencoded.
 void send(httplib::Response& response, std::string body, const char* content_type) {
-  auto shared = std::make_shared<const std::string>(std::move(body));
-  response.set_content_provider(
-      shared->size(), content_type,
-      [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(shared->data() + offset, length);
-      });
+  set_unencoded_body(response, std::move(body), content_type);
 }
 
 // The page a route names, as the scraping service would send it.

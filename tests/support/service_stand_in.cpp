@@ -1,5 +1,7 @@
 #include "service_stand_in.hpp"
 
+#include "fxdemo/unencoded_reply.hpp"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -66,18 +68,7 @@ struct ServiceStandIn::Impl {
       return;
     }
     response.status = reply.status;
-    if (reply.body.empty()) {
-      response.set_content("", reply.content_type.c_str());
-      return;
-    }
-    // A body of known length from a provider goes out as it is; set_content() would have the
-    // server compress it for a client that accepts compression, which only slows tests down.
-    auto body = std::make_shared<const std::string>(reply.body);
-    response.set_content_provider(
-        body->size(), reply.content_type.c_str(),
-        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          return sink.write(body->data() + offset, length);
-        });
+    fxdemo::set_unencoded_body(response, reply.body, reply.content_type.c_str());
   }
 };
 
