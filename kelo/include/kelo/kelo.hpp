@@ -72,9 +72,9 @@ struct DateTime {
   /// @brief "1900-01-01 08:30:00".
   friend std::ostream& operator<<(std::ostream& out, const DateTime& value) {
     const char fill = out.fill('0');
-    out << std::setw(4) << value.year << '-' << std::setw(2) << value.month << '-'
-        << std::setw(2) << value.day << ' ' << std::setw(2) << value.hour << ':' << std::setw(2)
-        << value.minute << ':' << std::setw(2) << value.second;
+    out << std::setw(4) << value.year << '-' << std::setw(2) << value.month << '-' << std::setw(2)
+        << value.day << ' ' << std::setw(2) << value.hour << ':' << std::setw(2) << value.minute
+        << ':' << std::setw(2) << value.second;
     out.fill(fill);
     return out;
   }
