@@ -9,8 +9,10 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/launcher"
-ls "$prefix"/lib/*/app.so >/dev/null
+libdir="$(dirname "$(find "$prefix" -name 'libkelo.so*' -print -quit)")"
+test -f "$libdir/app.so"
+test -f "$libdir/libbrellin.so"
 cmake -S tests/install_consumer -B "$prefix/consumer-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/consumer-build" >/dev/null
-LD_LIBRARY_PATH="$prefix/lib/$(gcc -print-multiarch)" "$prefix/consumer-build/consumer"
+"$prefix/consumer-build/consumer"
 echo "install check passed"
