@@ -1,6 +1,6 @@
 #pragma once
 
-// Writing text into HTML markup.
+// Writing text into HTML markup, and the ASCII case folding addresses and class names use.
 
 #include <string>
 #include <string_view>
@@ -28,6 +28,16 @@ inline void append_escaped(std::string& out, std::string_view text) {
         out += c;
     }
   }
+}
+
+/// `text` with ASCII letters folded to lower case.
+inline std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 }  // namespace fxdemo::detail

@@ -4,20 +4,12 @@
 #include <string>
 
 #include "dates.hpp"
+#include "html_text.hpp"
 
 namespace fxdemo {
 namespace {
 
 using detail::Date;
-
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 struct Address {
   std::string host;  // lower case, without port
@@ -26,7 +18,7 @@ struct Address {
 };
 
 std::optional<Address> split_address(std::string_view url) {
-  const std::string scheme = lower_case(url.substr(0, url.find("://")));
+  const std::string scheme = detail::lower_case(url.substr(0, url.find("://")));
   if (scheme != "https" && scheme != "http")
     return std::nullopt;
   std::string_view rest = url.substr(scheme.size() + 3);
@@ -36,7 +28,7 @@ std::optional<Address> split_address(std::string_view url) {
   if (authority.find('@') != std::string_view::npos)
     return std::nullopt;
   Address address;
-  address.host = lower_case(authority.substr(0, authority.find(':')));
+  address.host = detail::lower_case(authority.substr(0, authority.find(':')));
   if (path_at == std::string_view::npos)
     return address;
   rest = rest.substr(path_at);
@@ -207,7 +199,7 @@ std::optional<PageRoute> route_address(std::string_view url, std::chrono::year_m
   const auto address = split_address(url);
   if (!address || !today.ok())
     return std::nullopt;
-  if (lower_case(address->path) == "/eventdatewidget/getmini") {
+  if (detail::lower_case(address->path) == "/eventdatewidget/getmini") {
     return widget_route(address->query, today);
   }
   if (!is_forex_factory(address->host))

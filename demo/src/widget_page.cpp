@@ -83,22 +83,13 @@ std::string date_row_text(Date date) {
   return text;
 }
 
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 void append_row(std::string& out, const WidgetRow& row, std::size_t index, bool volatility) {
   out += "    <tr class=\"fxst-tr-event fxit-eventrow ";
   out += index % 2 == 0 ? "fxst-oddRow" : "fxst-evenRow";
   out += "\">\n      <td class=\"fxst-td-time\">";
   detail::append_escaped(out, row.time);
   out += "</td>\n      <td class=\"fxst-td-country\"><b class=\"fxst-flag fxst-flag-";
-  out += lower_case(row.country_code);
+  out += detail::lower_case(row.country_code);
   out += "\" title=\"";
   detail::append_escaped(out, row.country);
   out += "\">";
