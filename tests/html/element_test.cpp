@@ -23,7 +23,7 @@ std::vector<std::string> ids_of(const std::vector<Element>& elements) {
 
 TEST(Search, FindsByNameAtAnyDepthInDocumentOrder) {
   const Document document(
-      "<body><section id=s1><td id=a><td id=b></td></td></section>"
+      "<body><section id=s1><td id=a><table><td id=b></td></table></td></section>"
       "<section id=s2><table id=t><tr><td id=c></td></tr><TD id=d></table></section>");
   using Ids = std::vector<std::string>;
   EXPECT_EQ(ids_of(document.find_all("td")), (Ids{"a", "b", "c", "d"}));
@@ -33,7 +33,7 @@ TEST(Search, FindsByNameAtAnyDepthInDocumentOrder) {
   EXPECT_EQ(second.find_first("table").attribute("id"), "t");
   EXPECT_EQ(document.find_first("td").find_first("td").attribute("id"), "b");
   EXPECT_EQ(document.find_first("body").name(), "body");
-  EXPECT_EQ(document.element_count(), 9u);
+  EXPECT_EQ(document.element_count(), 10u);
   // Not found: unknown names, the element itself, upper-case queries, text and comment nodes.
   EXPECT_FALSE(document.find_first("div"));
   EXPECT_FALSE(document.find_first("td").find_first("section"));

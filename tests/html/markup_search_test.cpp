@@ -145,7 +145,7 @@ TEST(NamedDescendants, AgreesWithFindFirstForEveryElement) {
 }
 
 TEST(NamedDescendants, AnswersOnlyForTheRootAndBelow) {
-  const Document document("<ul><li><a>1</a></li><li><li><a>2</a></li></ul><a>3</a>");
+  const Document document("<ul><li><a>1</a></li><li><ul><li><a>2</a></li></ul></ul><a>3</a>");
   const std::vector<Element> items = document.find_all("li");
   const NamedDescendants links(items[1], "a");
   EXPECT_EQ(links.first_below(items[1]), document.find_all("a")[1]);
@@ -161,12 +161,12 @@ TEST(SubtreeSearches, StayLinearInTheNestingDepth) {
   constexpr std::size_t depth = 200'000;
   std::string body;
   for (std::size_t level = 0; level < depth; ++level)
-    body += level % 2 == 0 ? "<li class=even>" : "<li>";
+    body += level % 2 == 0 ? "<li class=even><ul>" : "<li><ul>";
   body += "<b>deep</b>";
   const Document document("<root>" + body);
   const Element root = document.find_first("root");
   const MarkupSearch even(root, "class=\"even\"");
-  const MarkupSearch deep(root, "<b>deep</b></li></li>");
+  const MarkupSearch deep(root, "<b>deep</b></ul></li></ul></li>");
   const NamedDescendants bold(root, "b");
   const NamedDescendants links(root, "a");
   const std::vector<Element> items = document.find_all("li");

@@ -32,10 +32,7 @@ void expect_trees(std::initializer_list<TreeCase> cases) {
 
 TEST(TreeBuilding, KeepsElementsAsTheyStand) {
   expect_trees({
-      {"<ul><li>a<li>b</ul>", "<ul><li>a<li>b</li></li></ul>"},
-      {"<p>one<p>two", "<p>one<p>two</p></p>"},
       {"<table><td>x</td></table>", "<table><td>x</td></table>"},
-      {"<tr><td>a<td>b</tr>c", "<tr><td>a<td>b</td></td></tr>c"},
       {"<a><b><c>x</a>y", "<a><b><c>x</c></b></a>y"},
       {"<a>x</b>y</a>z", "<a>xy</a>z"},
       {"<a><b>x</a></b>y", "<a><b>x</b></a>y"},
@@ -45,9 +42,65 @@ TEST(TreeBuilding, KeepsElementsAsTheyStand) {
   });
 }
 
+// Implied end tags: a start tag closes what the standard's tree construction closes, and an end
+// tag closes only an element open in its scope. Nothing is added: no tbody, no tr for a stray td.
+TEST(TreeBuilding, ImpliedEndTagsCloseWhatHtmlCloses) {
+  expect_trees({
+      // Rows and cells.
+      {"<table><tr><td>a<td>b<tr><td>c</table>",
+       "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>"},
+      {"<tr><td>a<td>b</tr>c", "<tr><td>a</td><td>b</td></tr>c"},
+      {"<table><tr><th>h<td>x<th>y</table>",
+       "<table><tr><th>h</th><td>x</td><th>y</th></tr></table>"},
+      {"<table><td>a<tr><td>b</table>", "<table><td>a</td><tr><td>b</td></tr></table>"},
+      {"<table><tr><td><div><span>a<td>b",
+       "<table><tr><td><div><span>a</span></div></td><td>b</td></tr></table>"},
+      {"<table><thead><tr><th>h<tbody><tr><td>a<tfoot><tr><td>f</table>",
+       "<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>a</td></tr></tbody>"
+       "<tfoot><tr><td>f</td></tr></tfoot></table>"},
+      // A table opens a new scope: its rows and cells close nothing outside it.
+      {"<table><tr><td>a<table><tr><td>b<tr><td>c</table>d<td>e</table>",
+       "<table><tr><td>a<table><tr><td>b</td></tr><tr><td>c</td></tr></table>d</td>"
+       "<td>e</td></tr></table>"},
+      {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>",
+       "<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>"},
+      // Directly in a table (not in a cell), a table start tag ends the open table.
+      {"<table><tr><table>x", "<table><tr></tr></table><table>x</table>"},
+      // End tags of table parts close only inside their own table.
+      {"<table><tr><td><table><tr><td>a</tr>b</td></table>c</td></tr></table>",
+       "<table><tr><td><table><tr><td>a</td></tr>b</table>c</td></tr></table>"},
+      {"<table><tr><td>a<table></tr></td>b</table>",
+       "<table><tr><td>a<table>b</table></td></tr></table>"},
+      {"<table><tr><td><b>a</table>c", "<table><tr><td><b>a</b></td></tr></table>c"},
+      // Other end tags do not reach across a table or a cell.
+      {"<div><table><tr><td>a</div>b<td>c</table>",
+       "<div><table><tr><td>ab</td><td>c</td></tr></table></div>"},
+      // List items, definitions, options, headings.
+      {"<ul><li>a<li>b</ul>", "<ul><li>a</li><li>b</li></ul>"},
+      {"<ul><li><span><a>a<li>b", "<ul><li><span><a>a</a></span></li><li>b</li></ul>"},
+      {"<ul><li><div>a<li>b", "<ul><li><div>a</div></li><li>b</li></ul>"},
+      {"<ul><li>a<ul><li>b</ul>c<li>d", "<ul><li>a<ul><li>b</li></ul>c</li><li>d</li></ul>"},
+      {"<li>a<table><tr><td><li>b", "<li>a<table><tr><td><li>b</li></td></tr></table></li>"},
+      {"<dl><dt>a<dd>b<dt>c</dl>", "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
+      {"<select><option>a<option>b<optgroup><option>c</select>",
+       "<select><option>a</option><option>b</option><optgroup><option>c</option></optgroup>"
+       "</select>"},
+      {"<h1>a<h2>b", "<h1>a</h1><h2>b</h2>"},
+      // Paragraphs end at blocks in button scope, never across a cell or a button.
+      {"<p>one<p>two", "<p>one</p><p>two</p>"},
+      {"<p>a<div>b</div>", "<p>a</p><div>b</div>"},
+      {"<p>a<ul><li>b", "<p>a</p><ul><li>b</li></ul>"},
+      {"<p>a<span>b<li>c", "<p>a<span>b</span></p><li>c</li>"},
+      {"<p>a<table><tr><td><p>b<p>c</table>",
+       "<p>a<table><tr><td><p>b</p><p>c</p></td></tr></table></p>"},
+      {"<p><button><p>x", "<p><button><p>x</p></button></p>"},
+      {"<p>a</p></p>b", "<p>a</p>b"},
+  });
+}
+
 TEST(TreeBuilding, VoidAndSelfClosingElementsHoldNoChildren) {
   expect_trees({
-      {"<p>a<br>b<img src=x>c<hr/>d</p>", "<p>a<br>b<img src=\"x\">c<hr>d</p>"},
+      {"<p>a<br>b<img src=x>c<hr/>d</p>", "<p>a<br>b<img src=\"x\">c</p><hr>d"},
       {"<area><base><col><embed><input><link><meta><param><source><track><wbr>x",
        "<area><base><col><embed><input><link><meta><param><source><track><wbr>x"},
       {"<div/>x", "<div></div>x"},

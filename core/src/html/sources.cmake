@@ -6,6 +6,7 @@ target_sources(fxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/markup_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_descendants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_references.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_elements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_matcher.hpp
   ${CMAKE_CURRENT_LIST_DIR}/tree_builder.cpp

@@ -17,13 +17,6 @@ std::uint32_t hash_name(std::string_view name) noexcept {
   return hash;
 }
 
-// Interned in the order of KnownName.
-constexpr std::string_view kKnownNames[] = {
-    "area", "base",  "br",     "col",   "embed", "hr",     "img",   "input", "link",
-    "meta", "param", "source", "track", "wbr",   "script", "style", "title", "textarea"};
-static_assert(std::size(kKnownNames) ==
-              std::size_t{kKnownNameEnd} - std::size_t{kFirstElementName});
-
 }  // namespace
 
 std::string_view Arena::store(std::string_view text) {
@@ -54,8 +47,8 @@ NameTable::NameTable() : slots_(64, 0) {
   names_.assign(kFirstElementName, std::string_view());
   hashes_.assign(kFirstElementName, 0);
   Arena unused;
-  for (const std::string_view name : kKnownNames)
-    intern(name, unused);
+  for (const KnownNameEntry& known : kKnownNames)
+    intern(known.name, unused);
 }
 
 std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) {
@@ -70,7 +63,8 @@ std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) 
   }
   const auto id = static_cast<std::uint32_t>(names_.size());
   // The known names are literals; every other name is copied.
-  names_.push_back(id < kKnownNameEnd ? lower_case_name : arena.store(lower_case_name));
+  names_.push_back(id < kFirstElementName + kKnownNames.size() ? lower_case_name
+                                                               : arena.store(lower_case_name));
   hashes_.push_back(hash);
   slots_[slot] = id + 1;
   if (names_.size() * 2 > slots_.size())

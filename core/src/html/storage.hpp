@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "html/known_names.hpp"
+
 namespace fxcore::html {
 
 /// Node kinds that are not elements. They take the first name ids; every id from
@@ -19,8 +21,8 @@ enum NodeKind : std::uint32_t {
   kRawTextNode = 1,  // the content of script and style (written back unescaped)
   kCommentNode = 2,  // comments, processing instructions, CDATA sections and other bogus comments
   kDoctypeNode = 3,  // <!DOCTYPE ...>
-  kFirstElementName = 4,
 };
+static_assert(kDoctypeNode + 1 == kFirstElementName);
 
 /// The parent of a node at the top level.
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
@@ -101,34 +103,6 @@ class NameTable {
   std::vector<std::uint32_t> hashes_;
   std::vector<std::uint32_t> slots_;  // id + 1, or 0 for an empty slot
 };
-
-/// Fixed ids for the names the parser treats specially, interned first in this order.
-enum KnownName : std::uint32_t {
-  kArea = kFirstElementName,
-  kBase,
-  kBr,
-  kCol,
-  kEmbed,
-  kHr,
-  kImg,
-  kInput,
-  kLink,
-  kMeta,
-  kParam,
-  kSource,
-  kTrack,
-  kWbr,
-  kScript,
-  kStyle,
-  kTitle,
-  kTextarea,
-  kKnownNameEnd,
-};
-
-/// Whether elements named `id` never hold children.
-constexpr bool is_void(std::uint32_t id) noexcept {
-  return id >= kArea && id <= kWbr;
-}
 
 /// Everything a parsed document holds.
 struct Tree {

@@ -2,8 +2,9 @@
 //
 // The tokenizer follows the HTML standard's states for tags, attributes, comments, raw text
 // (script, style) and escapable raw text (title, textarea). The tree builder does not: it keeps
-// elements exactly as they stand (see document.hpp), closing only void elements, "/>" tags,
-// elements named by an end tag, and whatever is still open at the end.
+// elements as they stand (see document.hpp): it closes void elements, "/>" tags, the elements
+// that the standard's implied end tags close (OpenElements), elements named by an end tag in
+// scope, and whatever is still open at the end, and it never adds or moves an element.
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <unordered_set>
 
 #include "html/character_references.hpp"
+#include "html/open_elements.hpp"
 #include "html/storage.hpp"
 
 namespace fxcore::html {
@@ -66,7 +68,7 @@ constexpr std::size_t kLinearDuplicateCheck = 16;
 class TreeBuilder {
  public:
   explicit TreeBuilder(Tree& tree) : tree_(tree), in_(tree.source) {
-    open_count_.resize(tree_.names.size(), 0);
+    open_.reset(tree_.names.size());
   }
 
   void run() {
@@ -184,10 +186,13 @@ class TreeBuilder {
   }
 
   void close_innermost() {
-    Node& node = tree_.nodes[open_.back()];
-    node.end = static_cast<std::uint32_t>(tree_.nodes.size());
-    --open_count_[node.name];
-    open_.pop_back();
+    tree_.nodes[open_.pop()].end = static_cast<std::uint32_t>(tree_.nodes.size());
+  }
+
+  // Closes the open elements past the outermost `kept`.
+  void close_down_to(std::size_t kept) {
+    while (open_.size() > kept)
+      close_innermost();
   }
 
   // ---- markup after "<" ------------------------------------------------------------------
@@ -322,10 +327,9 @@ class TreeBuilder {
     std::uint32_t name_id = 0;
     if (is_start) {
       name_id = tree_.names.intern(name, tree_.arena);
-      if (open_count_.size() < tree_.names.size())
-        open_count_.resize(tree_.names.size(), 0);
-    } else if (!open_.empty() && tree_.names.name(tree_.nodes[open_.back()].name) == name) {
-      name_id = tree_.nodes[open_.back()].name;  // the usual case: it closes the innermost element
+      open_.grow_names(tree_.names.size());
+    } else if (!open_.empty() && tree_.names.name(tree_.nodes[open_.innermost()].name) == name) {
+      name_id = tree_.nodes[open_.innermost()].name;  // the usual case: the innermost element
     } else {
       name_id = tree_.names.find(name).value_or(0);
     }
@@ -358,12 +362,11 @@ class TreeBuilder {
     }
     pos_ = p;
     if (is_start) {
+      close_down_to(open_.kept_before_start_tag(name_id));
       open_element(name_id, current_first_attribute_, self_closing);
-    } else if (name_id != 0 && open_count_[name_id] > 0) {
+    } else if (const std::size_t kept = open_.kept_before_end_tag(name_id); kept < open_.size()) {
       flush_text(kTextNode);
-      while (tree_.nodes[open_.back()].name != name_id)
-        close_innermost();
-      close_innermost();
+      close_down_to(kept);
     }
   }
 
@@ -464,13 +467,12 @@ class TreeBuilder {
     Node& node = tree_.nodes.emplace_back();
     node.end = index + 1;
     node.name = name_id;
-    node.element.parent = open_.empty() ? kNoParent : open_.back();
+    node.element.parent = open_.empty() ? kNoParent : open_.innermost();
     node.element.first_attribute = static_cast<std::uint32_t>(first_attribute);
     node.element.attribute_count = attribute_count;
     if (self_closing || is_void(name_id))
       return;
-    open_.push_back(index);
-    ++open_count_[name_id];
+    open_.push(index, name_id);
     if (name_id == kScript || name_id == kStyle || name_id == kTitle || name_id == kTextarea) {
       read_text_content(name_id);
     }
@@ -577,8 +579,7 @@ class TreeBuilder {
   std::string_view in_;
   std::size_t pos_ = 0;
 
-  std::vector<std::uint32_t> open_;        // indices of the open elements, innermost last
-  std::vector<std::uint32_t> open_count_;  // open elements per name id
+  OpenElements open_;
 
   bool text_pending_ = false;
   bool text_in_scratch_ = false;
