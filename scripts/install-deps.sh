@@ -8,7 +8,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # libraries
-  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   # desktop window

@@ -1,0 +1,480 @@
+#include "fxstore/event_store.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "event_rows.hpp"
+#include "schema.hpp"
+#include "store_file.hpp"
+
+namespace fxstore {
+
+using detail::EventRow;
+using detail::Listing;
+using detail::ResetOnExit;
+using detail::Statement;
+using fxcore::CalendarEvent;
+
+namespace {
+
+// A save that finds the store locked past the busy time-out is tried again this many times in
+// all, waiting a little longer each time.
+constexpr int write_attempts = 4;
+constexpr std::chrono::milliseconds retry_pause{100};
+
+std::string select_events_where(std::string_view condition) {
+  std::string sql = "SELECT ";
+  sql += detail::event_columns;
+  sql += " FROM events WHERE ";
+  sql += condition;
+  sql += " ORDER BY day, minute, id";
+  return sql;
+}
+
+std::string insert_event_sql(std::string_view conflict) {
+  std::string sql = "INSERT INTO events (";
+  sql += detail::event_data_columns;
+  sql += ", event_key, first_seen, last_seen, listed) VALUES (";
+  for (int column = 1; column <= detail::event_data_column_count + 4; ++column) {
+    sql += '?';
+    sql += column == detail::event_data_column_count + 4 ? ')' : ',';
+  }
+  sql += conflict;
+  return sql;
+}
+
+std::string update_event_sql() {
+  std::string sql = "UPDATE events SET (";
+  sql += detail::event_data_columns;
+  sql += ", last_seen, listed) = (";
+  for (int column = 1; column <= detail::event_data_column_count + 1; ++column)
+    sql += "?,";
+  sql += "1) WHERE id = ?";
+  return sql;
+}
+
+constexpr std::string_view revisions_of_indicator_sql =
+    "SELECT r.event_id, r.field, r.old_value, r.new_value, r.changed_at FROM revisions r "
+    "JOIN events e ON e.id = r.event_id "
+    "WHERE e.source = ?1 AND e.currency = ?2 AND e.name = ?3 ORDER BY r.id";
+constexpr std::string_view revisions_of_period_sql =
+    "SELECT r.event_id, r.field, r.old_value, r.new_value, r.changed_at FROM revisions r "
+    "JOIN events e ON e.id = r.event_id "
+    "WHERE e.source = ?1 AND e.day BETWEEN ?2 AND ?3 ORDER BY r.id";
+
+std::chrono::sys_seconds seconds_at(std::int64_t count) {
+  return std::chrono::sys_seconds{std::chrono::seconds{count}};
+}
+
+std::string checked_day(const std::chrono::year_month_day& day) {
+  std::string text = detail::day_text(day);
+  if (text.empty())
+    throw std::invalid_argument("a period's first and last day must be valid dates");
+  return text;
+}
+
+std::string day_after(const std::chrono::year_month_day& day, int days) {
+  return detail::day_text(
+      std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{days}});
+}
+
+// The days of one source that saves have covered, as disjoint ranges of day texts.
+struct LookedAt {
+  std::vector<std::pair<std::string, std::string>> ranges;
+
+  [[nodiscard]] bool covers(const std::string& day) const {
+    if (day.empty())
+      return !ranges.empty();
+    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+      return range.first <= day && day <= range.second;
+    });
+  }
+  [[nodiscard]] bool overlaps(const std::string& first, const std::string& last) const {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+      return range.first <= last && first <= range.second;
+    });
+  }
+};
+
+Change change_for(ChangeKind kind, const CalendarEvent& event, std::string key,
+                  std::string old_text, std::string new_text, std::chrono::sys_seconds at) {
+  Change change;
+  change.kind = kind;
+  change.event_key = std::move(key);
+  change.source = event.source;
+  change.date = event.date;
+  change.currency = event.currency;
+  change.name = event.name;
+  change.old_text = std::move(old_text);
+  change.new_text = std::move(new_text);
+  change.at = at;
+  return change;
+}
+
+}  // namespace
+
+struct EventStore::State {
+  explicit State(detail::OpenedFile opened)
+      : connection(up_to_date(std::move(opened.connection))),
+        set_aside(std::move(opened.set_aside)) {}
+
+  // The tables must exist before the statements below are prepared.
+  static std::unique_ptr<detail::Connection> up_to_date(
+      std::unique_ptr<detail::Connection> connection) {
+    detail::bring_up_to_date(*connection);
+    return connection;
+  }
+
+  std::unique_ptr<detail::Connection> connection;
+  std::optional<SetAside> set_aside;
+
+  Statement looked_at_of_source{*connection,
+                                "SELECT first_day, last_day FROM looked_at WHERE source = ?"};
+  Statement forget_looked_at{
+      *connection,
+      "DELETE FROM looked_at WHERE source = ?1 AND first_day <= ?2 AND last_day >= ?3"};
+  Statement add_looked_at{*connection,
+                          "INSERT INTO looked_at (source, first_day, last_day) VALUES (?, ?, ?)"};
+  Statement events_of_period{*connection,
+                             select_events_where("source = ?1 AND day BETWEEN ?2 AND ?3")};
+  Statement event_by_key{*connection, select_events_where("event_key = ?1")};
+  Statement events_of_indicator{*connection,
+                                select_events_where("source = ?1 AND currency = ?2 AND name = ?3")};
+  Statement revisions_of_indicator{*connection, revisions_of_indicator_sql};
+  Statement revisions_of_period{*connection, revisions_of_period_sql};
+  Statement insert_event{*connection, insert_event_sql("")};
+  Statement import_event{*connection, insert_event_sql(" ON CONFLICT (event_key) DO NOTHING")};
+  Statement update_event{*connection, update_event_sql()};
+  Statement touch_event{*connection, "UPDATE events SET last_seen = ? WHERE id = ?"};
+  Statement mark_gone{*connection, "UPDATE events SET listed = 0 WHERE id = ?"};
+  Statement insert_revision{*connection,
+                            "INSERT INTO revisions (event_id, field, old_value, new_value, "
+                            "changed_at) VALUES (?, ?, ?, ?, ?)"};
+  Statement changes_since{
+      *connection,
+      "SELECT r.field, r.old_value, r.new_value, r.changed_at, e.event_key, e.source, e.day, "
+      "e.currency, e.name FROM revisions r JOIN events e ON e.id = r.event_id "
+      "WHERE r.changed_at >= ? ORDER BY r.id"};
+
+  // Runs `work` in one write transaction, again from the start while another process holds the
+  // store past the busy time-out.
+  template <class Work>
+  auto write(Work&& work) {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        connection->execute("BEGIN IMMEDIATE");
+        try {
+          auto result = work();
+          connection->execute("COMMIT");
+          return result;
+        } catch (...) {
+          sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+          throw;
+        }
+      } catch (const StoreError& error) {
+        if (!detail::is_busy(error) || attempt == write_attempts)
+          throw;
+        std::this_thread::sleep_for(retry_pause * attempt);
+      }
+    }
+  }
+
+  LookedAt looked_at(fxcore::EventSource source) {
+    ResetOnExit done(looked_at_of_source);
+    looked_at_of_source.bind(1, fxcore::to_string(source));
+    LookedAt result;
+    while (looked_at_of_source.step())
+      result.ranges.emplace_back(looked_at_of_source.text(0), looked_at_of_source.text(1));
+    return result;
+  }
+
+  // Adds the days of `period` to the days looked at, merged with the ranges it touches.
+  void remember_looked_at(const Period& period, const LookedAt& before) {
+    const std::string source(fxcore::to_string(period.source));
+    std::string first = detail::day_text(period.first);
+    std::string last = detail::day_text(period.last);
+    const std::string reach_first = day_after(period.first, -1);
+    const std::string reach_last = day_after(period.last, 1);
+    for (const auto& [range_first, range_last] : before.ranges) {
+      if (range_first <= reach_last && reach_first <= range_last) {
+        first = std::min(first, range_first);
+        last = std::max(last, range_last);
+      }
+    }
+    forget_looked_at.bind(1, source);
+    forget_looked_at.bind(2, reach_last);
+    forget_looked_at.bind(3, reach_first);
+    forget_looked_at.run();
+    add_looked_at.bind(1, source);
+    add_looked_at.bind(2, first);
+    add_looked_at.bind(3, last);
+    add_looked_at.run();
+  }
+
+  std::vector<EventRow> rows_of(Statement& query) {
+    ResetOnExit done(query);
+    std::vector<EventRow> rows;
+    while (query.step())
+      rows.push_back(detail::read_event_row(query));
+    return rows;
+  }
+
+  std::optional<EventRow> row_by_key(const std::string& key) {
+    ResetOnExit done(event_by_key);
+    event_by_key.bind(1, key);
+    if (!event_by_key.step())
+      return std::nullopt;
+    return detail::read_event_row(event_by_key);
+  }
+
+  void add_revision(std::int64_t event_id, std::string_view field, std::string_view old_text,
+                    std::string_view new_text, std::chrono::sys_seconds at) {
+    insert_revision.bind(1, event_id);
+    insert_revision.bind(2, field);
+    insert_revision.bind(3, old_text);
+    insert_revision.bind(4, new_text);
+    insert_revision.bind(5, static_cast<std::int64_t>(at.time_since_epoch().count()));
+    insert_revision.run();
+  }
+
+  std::int64_t insert(Statement& statement, const CalendarEvent& event, const std::string& key,
+                      std::chrono::sys_seconds seen, bool listed) {
+    detail::bind_event_data(statement, event);
+    const auto stamp = static_cast<std::int64_t>(seen.time_since_epoch().count());
+    int index = detail::event_data_column_count;
+    statement.bind(++index, key);
+    statement.bind(++index, stamp);
+    statement.bind(++index, stamp);
+    if (listed)
+      statement.bind(++index, std::int64_t{1});
+    else
+      statement.bind_null(++index);
+    statement.run();
+    return sqlite3_last_insert_rowid(connection->handle());
+  }
+
+  void update(const EventRow& row, const CalendarEvent& event, std::chrono::sys_seconds seen) {
+    detail::bind_event_data(update_event, event);
+    update_event.bind(detail::event_data_column_count + 1,
+                      static_cast<std::int64_t>(seen.time_since_epoch().count()));
+    update_event.bind(detail::event_data_column_count + 2, row.id);
+    update_event.run();
+  }
+
+  void touch(const EventRow& row, std::chrono::sys_seconds seen) {
+    touch_event.bind(1, static_cast<std::int64_t>(seen.time_since_epoch().count()));
+    touch_event.bind(2, row.id);
+    touch_event.run();
+  }
+
+  SaveResult save(const Period& period, std::span<const CalendarEvent> events,
+                  std::chrono::sys_seconds now);
+
+  // The stored events `events_query` selects, with the revisions `revisions_query` selects.
+  std::vector<StoredEvent> with_revisions(Statement& events_query, Statement& revisions_query) {
+    std::vector<EventRow> rows = rows_of(events_query);
+    std::unordered_map<std::int64_t, std::size_t> index_of;
+    index_of.reserve(rows.size());
+    std::vector<StoredEvent> result;
+    result.reserve(rows.size());
+    for (EventRow& row : rows) {
+      index_of.emplace(row.id, result.size());
+      result.push_back(std::move(row.stored));
+    }
+    ResetOnExit done(revisions_query);
+    while (revisions_query.step()) {
+      const auto found = index_of.find(revisions_query.integer(0));
+      if (found == index_of.end())
+        continue;
+      result[found->second].revisions.push_back(
+          Revision{std::string(revisions_query.text(1)), std::string(revisions_query.text(2)),
+                   std::string(revisions_query.text(3)), seconds_at(revisions_query.integer(4))});
+    }
+    return result;
+  }
+};
+
+SaveResult EventStore::State::save(const Period& period, std::span<const CalendarEvent> events,
+                                   std::chrono::sys_seconds now) {
+  const std::string source(fxcore::to_string(period.source));
+  const std::string first = checked_day(period.first);
+  const std::string last = checked_day(period.last);
+  for (const CalendarEvent& event : events) {
+    if (event.source != period.source)
+      throw std::invalid_argument("an event of another source than the period's cannot be saved");
+  }
+
+  return write([&] {
+    SaveResult result;
+    result.saved_at = now;
+    const LookedAt looked = looked_at(period.source);
+    result.first_look = !looked.overlaps(first, last);
+
+    events_of_period.bind(1, source);
+    events_of_period.bind(2, first);
+    events_of_period.bind(3, last);
+    std::vector<EventRow> held = rows_of(events_of_period);
+    std::unordered_map<std::string_view, std::size_t> held_index;
+    held_index.reserve(held.size());
+    for (std::size_t index = 0; index < held.size(); ++index)
+      held_index.emplace(held[index].key, index);
+    std::vector<bool> matched(held.size(), false);
+
+    std::unordered_set<std::string> keys_seen;
+    keys_seen.reserve(events.size());
+    for (const CalendarEvent& event : events) {
+      std::string key = fxcore::event_key(event);
+      if (!keys_seen.insert(key).second)
+        continue;
+      std::optional<EventRow> outside;
+      const EventRow* row = nullptr;
+      if (const auto found = held_index.find(key); found != held_index.end()) {
+        matched[found->second] = true;
+        row = &held[found->second];
+      } else if ((outside = row_by_key(key))) {
+        row = &*outside;
+      }
+
+      if (row == nullptr) {
+        const std::int64_t id = insert(insert_event, event, key, now, true);
+        if (looked.covers(detail::day_text(event.date))) {
+          add_revision(id, detail::listed_field, "", detail::listed_text, now);
+          result.changes.push_back(change_for(ChangeKind::event_added, event, key, "", "", now));
+        }
+        continue;
+      }
+
+      bool changed = row->listing != Listing::listed;
+      for (const detail::TrackedField& field : detail::tracked_fields()) {
+        std::string old_text = field.text(row->stored.event);
+        std::string new_text = field.text(event);
+        if (old_text == new_text)
+          continue;
+        changed = true;
+        add_revision(row->id, field.name, old_text, new_text, now);
+        if (field.kind) {
+          result.changes.push_back(
+              change_for(*field.kind, event, key, std::move(old_text), std::move(new_text), now));
+        }
+      }
+      if (row->listing == Listing::gone) {
+        add_revision(row->id, detail::listed_field, detail::gone_text, detail::listed_text, now);
+        result.changes.push_back(change_for(ChangeKind::event_added, event, key, "", "", now));
+      }
+      // Units, numbers and marks follow from the texts compared above, the page id from the key.
+      if (changed || row->stored.event != event)
+        update(*row, event, now);
+      else
+        touch(*row, now);
+    }
+
+    for (std::size_t index = 0; index < held.size(); ++index) {
+      const EventRow& row = held[index];
+      if (matched[index] || row.listing != Listing::listed)
+        continue;
+      mark_gone.bind(1, row.id);
+      mark_gone.run();
+      add_revision(row.id, detail::listed_field, detail::listed_text, detail::gone_text, now);
+      result.changes.push_back(
+          change_for(ChangeKind::event_gone, row.stored.event, row.key, "", "", now));
+    }
+    remember_looked_at(period, looked);
+    return result;
+  });
+}
+
+EventStore::EventStore(const std::filesystem::path& path)
+    : state_(std::make_unique<State>(detail::open_store_file(path))) {}
+
+EventStore::~EventStore() = default;
+EventStore::EventStore(EventStore&&) noexcept = default;
+EventStore& EventStore::operator=(EventStore&&) noexcept = default;
+
+const std::optional<SetAside>& EventStore::set_aside() const noexcept {
+  return state_->set_aside;
+}
+
+int EventStore::schema_version() noexcept {
+  return detail::current_schema_version;
+}
+
+SaveResult EventStore::save(const Period& period, std::span<const CalendarEvent> events,
+                            std::chrono::sys_seconds now) {
+  return state_->save(period, events, now);
+}
+
+SaveResult EventStore::save(const Period& period, std::span<const CalendarEvent> events) {
+  return save(period, events,
+              std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()));
+}
+
+std::size_t EventStore::import_releases(std::span<const CalendarEvent> events,
+                                        std::chrono::sys_seconds seen_at) {
+  State& state = *state_;
+  return state.write([&] {
+    std::size_t added = 0;
+    for (const CalendarEvent& event : events) {
+      state.insert(state.import_event, event, fxcore::event_key(event), seen_at, false);
+      added += static_cast<std::size_t>(sqlite3_changes(state.connection->handle()));
+    }
+    return added;
+  });
+}
+
+Changes EventStore::changes_since(std::chrono::sys_seconds since) const {
+  Statement& query = state_->changes_since;
+  ResetOnExit done(query);
+  query.bind(1, static_cast<std::int64_t>(since.time_since_epoch().count()));
+  Changes changes;
+  while (query.step()) {
+    const std::string_view field = query.text(0);
+    const std::optional<ChangeKind> kind =
+        detail::change_kind_of(field, query.text(1), query.text(2));
+    if (!kind)
+      continue;
+    Change change;
+    change.kind = *kind;
+    if (field != detail::listed_field) {
+      change.old_text = query.text(1);
+      change.new_text = query.text(2);
+    }
+    change.at = seconds_at(query.integer(3));
+    change.event_key = query.text(4);
+    change.source = detail::source_from_text(query.text(5));
+    change.date = detail::day_from_text(query.text(6));
+    change.currency = query.text(7);
+    change.name = query.text(8);
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+std::vector<StoredEvent> EventStore::history(fxcore::EventSource source, std::string_view currency,
+                                             std::string_view name) const {
+  State& state = *state_;
+  for (Statement* query : {&state.events_of_indicator, &state.revisions_of_indicator}) {
+    query->bind(1, fxcore::to_string(source));
+    query->bind(2, currency);
+    query->bind(3, name);
+  }
+  return state.with_revisions(state.events_of_indicator, state.revisions_of_indicator);
+}
+
+std::vector<StoredEvent> EventStore::events(const Period& period) const {
+  State& state = *state_;
+  const std::string first = checked_day(period.first);
+  const std::string last = checked_day(period.last);
+  for (Statement* query : {&state.events_of_period, &state.revisions_of_period}) {
+    query->bind(1, fxcore::to_string(period.source));
+    query->bind(2, first);
+    query->bind(3, last);
+  }
+  return state.with_revisions(state.events_of_period, state.revisions_of_period);
+}
+
+}  // namespace fxstore

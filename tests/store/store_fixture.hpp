@@ -1,0 +1,77 @@
+#pragma once
+
+// What the store tests share: a fresh temporary folder, and events built in one line.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "fxcore/calendar_event.hpp"
+
+namespace fxstore::testing {
+
+using namespace std::chrono_literals;
+
+/// A fresh folder under the system's temporary folder, removed with the object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fxstore-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// A figure as a page would give it: "0.4%" reads as 0.4 with unit "%".
+inline fxcore::Figure figure(std::string text) {
+  fxcore::Figure result;
+  if (text.empty())
+    return result;
+  std::size_t end = 0;
+  result.value = std::stod(text, &end);
+  result.unit = text.substr(end);
+  result.text = std::move(text);
+  return result;
+}
+
+/// A Forex Factory event of March 2026 with page id `id`.
+inline fxcore::CalendarEvent event(std::string id, unsigned day, std::string name,
+                                   std::string actual = "", std::string forecast = "0.2%",
+                                   std::string previous = "0.1%") {
+  fxcore::CalendarEvent result;
+  result.source = fxcore::EventSource::forex_factory;
+  result.id = std::move(id);
+  result.date = 2026y / std::chrono::March / std::chrono::day{day};
+  result.time_of_day = 8h + 30min;
+  result.time_text = "8:30am";
+  result.currency = "USD";
+  result.country_code = "US";
+  result.name = std::move(name);
+  result.impact = fxcore::Impact::high;
+  result.actual = figure(std::move(actual));
+  result.forecast = figure(std::move(forecast));
+  result.previous = figure(std::move(previous));
+  return result;
+}
+
+inline std::chrono::sys_seconds at(std::chrono::hours hour, std::chrono::minutes minute = 0min) {
+  return std::chrono::sys_seconds{std::chrono::sys_days{2026y / std::chrono::March / 11} + hour +
+                                  minute};
+}
+
+}  // namespace fxstore::testing
