@@ -7,11 +7,12 @@
 
 #include "fxcore/record.hpp"
 #include "html/document.hpp"
+#include "kelo/file_names.hpp"
 
 namespace kelo::news {
 
 /// The file that table mode writes the stories to, in the working directory.
-inline constexpr std::string_view stories_file_name = "KELO News Stories.csv";
+inline constexpr std::string_view stories_file_name = news_stories_file_name;
 
 /// The text in an item's markup that makes it a story.
 inline constexpr std::string_view story_marker =
