@@ -77,7 +77,19 @@ int user_version(const Connection& connection) {
   return query.step() ? static_cast<int>(query.integer(0)) : 0;
 }
 
+void refuse_layout(int found) {
+  if (found > current_schema_version) {
+    throw StoreError("the event store was written by a newer version of this program (layout " +
+                         std::to_string(found) + ")",
+                     0);
+  }
+}
+
 }  // namespace
+
+void refuse_newer_layout(const Connection& connection) {
+  refuse_layout(user_version(connection));
+}
 
 void bring_up_to_date(Connection& connection) {
   if (user_version(connection) == current_schema_version)
@@ -86,11 +98,7 @@ void bring_up_to_date(Connection& connection) {
   try {
     // Read again inside the transaction: another process may have upgraded the file meanwhile.
     const int found = user_version(connection);
-    if (found > current_schema_version) {
-      throw StoreError("the event store was written by a newer version of this program (layout " +
-                           std::to_string(found) + ")",
-                       0);
-    }
+    refuse_layout(found);
     for (int version = found; version < current_schema_version; ++version)
       connection.execute(steps[static_cast<std::size_t>(version)]);
     // The pragma takes no parameters; the value is a constant of this program.

@@ -1,5 +1,7 @@
 #include "store_file.hpp"
 
+#include "schema.hpp"
+
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -89,6 +91,7 @@ OpenedFile open_store_file(const std::filesystem::path& path) {
     opened.set_aside = SetAside{move_aside(path), std::move(*problem)};
     opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
   }
+  refuse_newer_layout(*opened.connection);
   // WAL: readers never wait for a writer, and a killed writer leaves only an unfinished log tail
   // that the next opening ignores. synchronous=NORMAL syncs the log at checkpoints rather than
   // at every commit: a power cut may lose the last saves (they are fetched again on the next

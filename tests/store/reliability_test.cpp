@@ -1,0 +1,243 @@
+// The store's file under trouble: an older layout, a killed writer, a damaged file, two writers.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "child_process.hpp"
+#include "fxstore/event_store.hpp"
+#include "month_of_events.hpp"
+#include "store_fixture.hpp"
+
+namespace fxstore::testing {
+namespace {
+
+using fxcore::EventSource;
+
+/// A plain connection to the store's file, for what the store's own API does not show.
+class RawDatabase {
+ public:
+  explicit RawDatabase(const std::filesystem::path& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  ~RawDatabase() { sqlite3_close(db_); }
+  RawDatabase(const RawDatabase&) = delete;
+  RawDatabase& operator=(const RawDatabase&) = delete;
+
+  void execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error != nullptr ? error : "failed";
+      sqlite3_free(error);
+      throw std::runtime_error(message);
+    }
+  }
+  /// The first column of the first row of `sql`, as text.
+  std::string value(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    std::string result;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(statement, 0);
+      result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(statement);
+    return result;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The first layout, as the first release of the store wrote it.
+constexpr const char* version_1_layout = R"sql(
+CREATE TABLE events (
+  id INTEGER PRIMARY KEY, event_key TEXT NOT NULL UNIQUE, source TEXT NOT NULL,
+  page_id TEXT NOT NULL, day TEXT, minute INTEGER, time_text TEXT NOT NULL,
+  currency TEXT NOT NULL, country_code TEXT NOT NULL, name TEXT NOT NULL, impact TEXT NOT NULL,
+  actual TEXT NOT NULL, actual_value REAL, actual_unit TEXT NOT NULL, actual_mark TEXT NOT NULL,
+  forecast TEXT NOT NULL, forecast_value REAL, forecast_unit TEXT NOT NULL,
+  forecast_mark TEXT NOT NULL, previous TEXT NOT NULL, previous_value REAL,
+  previous_unit TEXT NOT NULL, previous_mark TEXT NOT NULL, previous_revised_from TEXT NOT NULL,
+  detail_url TEXT NOT NULL, first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL);
+CREATE INDEX events_by_day ON events (source, day);
+CREATE TABLE revisions (
+  id INTEGER PRIMARY KEY, event_id INTEGER NOT NULL REFERENCES events (id),
+  field TEXT NOT NULL, old_value TEXT NOT NULL, new_value TEXT NOT NULL,
+  changed_at INTEGER NOT NULL);
+CREATE INDEX revisions_by_event ON revisions (event_id);
+INSERT INTO events VALUES (1, 'forex_factory|id:7', 'forex_factory', '7', '2026-03-10', 510,
+  '8:30am', 'USD', 'US', 'CPI m/m', 'high', '0.5%', 0.5, '%', 'none', '0.3%', 0.3, '%', 'none',
+  '0.1%', 0.1, '%', 'none', '', '', 1773216000, 1773223200);
+INSERT INTO events VALUES (2, 'forex_factory|id:8', 'forex_factory', '8', '2026-03-12', 510,
+  '8:30am', 'USD', 'US', 'PPI m/m', 'medium', '', NULL, '', 'none', '0.2%', 0.2, '%', 'none',
+  '0.1%', 0.1, '%', 'none', '', '', 1773216000, 1773223200);
+INSERT INTO revisions VALUES (1, 1, 'forecast', '0.2%', '0.3%', 1773219600);
+PRAGMA user_version = 1;
+)sql";
+
+class ReliabilityTest : public ::testing::Test {
+ protected:
+  TemporaryFolder folder;
+  std::filesystem::path path = folder.path() / "events.sqlite";
+};
+
+TEST_F(ReliabilityTest, AVersion1FileIsUpgradedWithEverythingItHeld) {
+  RawDatabase(path).execute(version_1_layout);
+
+  EventStore store(path);
+  EXPECT_FALSE(store.set_aside());
+  EXPECT_EQ(RawDatabase(path).value("PRAGMA user_version"),
+            std::to_string(EventStore::schema_version()));
+  const auto cpi = store.history(EventSource::forex_factory, "USD", "CPI m/m");
+  ASSERT_EQ(cpi.size(), 1u);
+  EXPECT_EQ(cpi[0].event.actual.text, "0.5%");
+  EXPECT_EQ(cpi[0].event.actual.value, 0.5);
+  EXPECT_EQ(cpi[0].event.time_of_day, std::chrono::minutes(510));
+  EXPECT_EQ(
+      cpi[0].revisions,
+      (std::vector<Revision>{{"forecast", "0.2%", "0.3%", std::chrono::sys_seconds{1773219600s}}}));
+
+  // The old events count as listed by an earlier look at their days: the PPI is now gone.
+  fxcore::CalendarEvent same = cpi[0].event;
+  const SaveResult saved = store.save(saved_month(), std::vector{same}, at(14h));
+  EXPECT_FALSE(saved.first_look);
+  ASSERT_EQ(saved.changes.size(), 1u);
+  EXPECT_EQ(saved.changes[0].kind, ChangeKind::event_gone);
+  EXPECT_EQ(saved.changes[0].name, "PPI m/m");
+}
+
+TEST_F(ReliabilityTest, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
+  RawDatabase(path).execute("CREATE TABLE later (x); PRAGMA user_version = 99;");
+  const std::string before = file_bytes(path);
+  EXPECT_THROW(EventStore{path}, StoreError);
+  EXPECT_TRUE(file_bytes(path) == before);  // not printed: a page of binary
+}
+
+TEST_F(ReliabilityTest, APathThatCannotBeOpenedIsAnErrorNotASetAside) {
+  std::filesystem::create_directories(path);
+  EXPECT_THROW(EventStore{path}, StoreError);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+struct Damage {
+  std::string what;
+  std::string reason_start;
+  std::string (*damage)(std::string healthy);
+};
+
+class DamagedFileTest : public ReliabilityTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesItsPlace) {
+  {
+    EventStore store(path);
+    (void)store.save(saved_month(), month_tagged("healthy"), at(14h));
+  }  // closing the last connection folds the log into the file
+  ASSERT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+  const std::string damaged = GetParam().damage(file_bytes(path));
+  write_bytes(path, damaged);
+
+  EventStore store(path);
+  ASSERT_TRUE(store.set_aside());
+  const SetAside& aside = *store.set_aside();
+  EXPECT_EQ(aside.reason.rfind(GetParam().reason_start, 0), 0u) << aside.reason;
+  EXPECT_EQ(aside.moved_to.parent_path(), path.parent_path());
+  EXPECT_EQ(aside.moved_to.filename().string().rfind("events.sqlite.unreadable-", 0), 0u);
+  EXPECT_TRUE(file_bytes(aside.moved_to) == damaged);
+
+  EXPECT_TRUE(store.events(saved_month()).empty());
+  EXPECT_TRUE(store.save(saved_month(), month_tagged("fresh"), at(15h)).first_look);
+  EXPECT_EQ(RawDatabase(path).value("PRAGMA integrity_check"), "ok");
+  EXPECT_FALSE(EventStore(path).set_aside());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    ::testing::Values(Damage{"text", "not a database",
+                             [](std::string) { return std::string(5000, 'x'); }},
+                      Damage{"overwritten_pages", "failed the integrity check",
+                             [](std::string bytes) {
+                               // Scribble over the pages after the first (the schema's).
+                               for (std::size_t at = 4096; at < bytes.size(); at += 7)
+                                 bytes[at] = static_cast<char>(at * 31);
+                               return bytes;
+                             }},
+                      Damage{"cut_short", "failed the integrity check",
+                             [](std::string bytes) {
+                               bytes.resize(bytes.size() / 2);
+                               return bytes;
+                             }}),
+    [](const auto& info) { return info.param.what; });
+
+std::string writer_path() {
+  return FXSTORE_WRITER;
+}
+
+// What every reader must find: an intact file holding one whole save of the month, and as many
+// revision rows as whole saves made.
+void expect_whole_saves(const std::filesystem::path& path) {
+  {
+    RawDatabase raw(path);
+    EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(std::stoul(raw.value("SELECT COUNT(*) FROM revisions")) % events_per_save, 0u);
+  }
+  EventStore store(path);
+  EXPECT_FALSE(store.set_aside());
+  const std::vector<StoredEvent> events = store.events(saved_month());
+  if (events.empty())
+    return;  // killed before the first save was committed
+  ASSERT_EQ(events.size(), events_per_save);
+  std::set<std::string> tags;
+  for (const StoredEvent& stored : events)
+    tags.insert(stored.event.forecast.text);
+  EXPECT_EQ(tags.size(), 1u) << *tags.begin() << " and " << *tags.rbegin();
+}
+
+TEST_F(ReliabilityTest, AWriterKilledMidSaveLeavesTheWholeSaveOrNone) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    {
+      ChildProcess writer({writer_path(), path.string(), "round" + std::to_string(round), "0"});
+      ASSERT_TRUE(writer.read_line());  // it is saving now, one month after another
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+      writer.kill();
+    }
+    expect_whole_saves(path);
+  }
+}
+
+TEST_F(ReliabilityTest, TwoWritersOnOneStoreKeepEverySave) {
+  constexpr int saves_each = 12;
+  ChildProcess first({writer_path(), path.string(), "first", std::to_string(saves_each)});
+  ChildProcess second({writer_path(), path.string(), "second", std::to_string(saves_each)});
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+
+  expect_whole_saves(path);
+  // Every save after the very first changed all forecasts: none was lost.
+  EXPECT_EQ(RawDatabase(path).value("SELECT COUNT(*) FROM revisions"),
+            std::to_string((2 * saves_each - 1) * events_per_save));
+}
+
+}  // namespace
+}  // namespace fxstore::testing
