@@ -8,20 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "calendar_file_name.hpp"
 #include "data_source.hpp"
 #include "fetch_pool.hpp"
+#include "kelo/file_names.hpp"
 #include "query_job.hpp"
 #include "record_table_model.hpp"
 #include "records_panel.hpp"
 
 namespace fxdesk {
 namespace {
-
-// The period labels the client itself gives these queries; they name the CSV files.
-constexpr const char* daily = "Daily";
-constexpr const char* weekly = "Weekly";
-constexpr const char* monthly = "Monthly";
 
 kelo::RecordTable as_table(kelo::CalendarResult result) {
   if (auto* table = std::get_if<kelo::RecordTable>(&result))
@@ -100,34 +95,35 @@ void ForexCalendarView::show_day(int shift) {
   const QString what = shift == 1    ? QStringLiteral("Tomorrow")
                        : shift == -1 ? QStringLiteral("Yesterday")
                                      : QStringLiteral("Today");
-  run(what, daily, shift, [](const kelo::ForexFactory& client) { return client.get_today(); });
+  run(what, kelo::daily_label, shift,
+      [](const kelo::ForexFactory& client) { return client.get_today(); });
 }
 
 void ForexCalendarView::show_week(int shift) {
-  run(shift == 0 ? QStringLiteral("This week") : QStringLiteral("Next week"), weekly, shift,
-      [](const kelo::ForexFactory& client) { return client.get_week(); });
+  run(shift == 0 ? QStringLiteral("This week") : QStringLiteral("Next week"), kelo::weekly_label,
+      shift, [](const kelo::ForexFactory& client) { return client.get_week(); });
 }
 
 void ForexCalendarView::show_month(int shift) {
-  run(shift == 0 ? QStringLiteral("This month") : QStringLiteral("Next month"), monthly, shift,
-      [](const kelo::ForexFactory& client) { return client.get_month(); });
+  run(shift == 0 ? QStringLiteral("This month") : QStringLiteral("Next month"), kelo::monthly_label,
+      shift, [](const kelo::ForexFactory& client) { return client.get_month(); });
 }
 
 void ForexCalendarView::show_week_of(QDate day) {
-  run(QStringLiteral("Week of %1").arg(day.toString(QStringLiteral("d MMM yyyy"))), weekly, 0,
-      [day](const kelo::ForexFactory& client) {
+  run(QStringLiteral("Week of %1").arg(day.toString(QStringLiteral("d MMM yyyy"))),
+      kelo::weekly_label, 0, [day](const kelo::ForexFactory& client) {
         return client.get_specific_week(day.month(), day.day(), day.year());
       });
 }
 
 void ForexCalendarView::show_month_of(QDate day) {
-  run(day.toString(QStringLiteral("MMMM yyyy")), monthly, 0,
+  run(day.toString(QStringLiteral("MMMM yyyy")), kelo::monthly_label, 0,
       [day](const kelo::ForexFactory& client) {
         return client.get_specific_month(day.month(), day.year());
       });
 }
 
-void ForexCalendarView::run(QString what, std::string label, std::int64_t shift,
+void ForexCalendarView::run(QString what, std::string_view label, std::int64_t shift,
                             std::function<kelo::CalendarResult(const kelo::ForexFactory&)> query) {
   if (panel_->busy())
     return;  // one query per client object at a time
@@ -144,7 +140,7 @@ void ForexCalendarView::run(QString what, std::string label, std::int64_t shift,
     });
   };
   run_fetch<QueryOutcome>(*this, std::move(job),
-                          [this, label = std::move(label)](QueryOutcome outcome) {
+                          [this, label = std::string(label)](QueryOutcome outcome) {
                             shown_label_ = label;
                             panel_->show_outcome(std::move(outcome));
                             set_queries_enabled(true);
@@ -154,7 +150,7 @@ void ForexCalendarView::run(QString what, std::string label, std::int64_t shift,
 
 std::filesystem::path ForexCalendarView::export_csv(const std::filesystem::path& folder) const {
   const kelo::RecordTable& table = panel_->model().table();
-  const std::filesystem::path path = folder / calendar_file_name(table, shown_label_);
+  const std::filesystem::path path = folder / kelo::calendar_file_name(table, shown_label_);
   table.write_csv_file(path);
   return path;
 }

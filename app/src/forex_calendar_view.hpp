@@ -63,7 +63,7 @@ class ForexCalendarView : public QWidget {
   void query_finished();
 
  private:
-  void run(QString what, std::string label, std::int64_t shift,
+  void run(QString what, std::string_view label, std::int64_t shift,
            std::function<kelo::CalendarResult(const kelo::ForexFactory&)> query);
   void choose_export_folder();
   void set_queries_enabled(bool enabled);

@@ -15,9 +15,9 @@
 #include <chrono>
 
 #include "area_messages.hpp"
-#include "calendar_file_name.hpp"
 #include "data_source.hpp"
 #include "fetch_pool.hpp"
+#include "kelo/file_names.hpp"
 #include "query_job.hpp"
 #include "record_table_model.hpp"
 #include "records_panel.hpp"
@@ -239,7 +239,7 @@ void NewsView::open_selected_link() {
 }
 
 std::filesystem::path NewsView::export_csv(const std::filesystem::path& folder) const {
-  const std::filesystem::path path = folder / std::string(news_file_name);
+  const std::filesystem::path path = folder / std::string(kelo::news_stories_file_name);
   panel_->model().table().write_csv_file(path);
   return path;
 }

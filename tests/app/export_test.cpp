@@ -8,8 +8,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "calendar_file_name.hpp"
 #include "forex_calendar_view.hpp"
+#include "kelo/file_names.hpp"
 #include "kelo/kelo.hpp"
 #include "news_view.hpp"
 #include "record_table_model.hpp"
@@ -93,7 +93,7 @@ TEST(CalendarFileName, IsBuiltFromTheFirstDateAndTheLabelLikeTheClientBuildsIt) 
     SCOPED_TRACE(date);
     const kelo::RecordTable table(
         kelo::Records{{{"Date", date}, {"Name", "CPI"}}, {{"Date", ""}, {"Name", "GDP"}}});
-    EXPECT_EQ(fxdesk::calendar_file_name(table, label), expected);
+    EXPECT_EQ(kelo::calendar_file_name(table, label), expected);
   }
 }
 
