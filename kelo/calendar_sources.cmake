@@ -8,4 +8,7 @@ target_sources(kelo_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/csv_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/packaging.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_queries.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_queries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_event_fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/calendar_event_queries.cpp)

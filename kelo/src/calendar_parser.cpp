@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar_table.hpp"
 #include "cell_words.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
@@ -15,10 +16,11 @@
 #include "whitespace.hpp"
 
 namespace kelo {
-namespace {
 
 using fxcore::html::Document;
 using fxcore::html::Element;
+
+namespace detail {
 
 // The calendar table of the page, or null after printing why there is none.
 Element find_calendar_table(const Document& soup) {
@@ -42,6 +44,12 @@ Element find_calendar_table(const Document& soup) {
     fxcore::print_line("No tables found in document");
   return table;
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::find_calendar_table;
 
 // "MonJan 6" -> "Mon Jan 6": the first weekday abbreviation found is taken out wherever it
 // stands and put in front, followed by one blank. A date without one stays as it is.
@@ -68,6 +76,10 @@ std::string set_weekday_apart(const std::string& date) {
   return date;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The elements of `found` (all elements named `name` below some element, in document order)
 // that lie in no other of them. A row written inside another row, or a cell inside another cell,
 // is read as part of the outer one: taken on its own as well, it would be read again at every
@@ -80,6 +92,12 @@ std::vector<Element> outermost(const std::vector<Element>& found, std::string_vi
   }
   return result;
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::outermost;
 
 // What one row has gathered so far; absent texts are empty optionals.
 struct RowFields {

@@ -16,6 +16,7 @@
 /// of the wrong kind, and the errors of the packaging and news operations (kelo/errors.hpp).
 /// An object is used from one thread at a time.
 
+#include <chrono>
 #include <cstdint>
 #include <iomanip>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "fxcore/messages.hpp"
 #include "fxcore/record.hpp"
 #include "fxcore/value.hpp"
+#include "kelo/calendar_events.hpp"
 #include "kelo/errors.hpp"
 #include "kelo/export.hpp"
 #include "kelo/record_table.hpp"
@@ -140,6 +142,32 @@ class KELO_API ForexFactory {
                                    IntegerArgument year) const;
   /// @brief "jan" .. "dec" for 1..12, nothing otherwise.
   std::optional<std::string> month_to_string(IntegerArgument month) const;
+
+  /// @name Rich events (kelo/calendar_events.hpp)
+  /// The same pages as the queries above, fetched once and read into `fxcore::CalendarEvent`s
+  /// (impact, the page's figure texts, marks, identity). `today` is the date the relative
+  /// periods are counted from; it gives the page's days their year. Failures are reported as
+  /// above and give an empty list.
+  /// @{
+  /// @brief Today's events (tomorrow's for `shift` 1, yesterday's for -1).
+  [[nodiscard]] fxcore::CalendarEvents get_today_events(
+      std::chrono::year_month_day today = local_today()) const;
+  /// @brief This week's events (`shift` 0) or next week's.
+  [[nodiscard]] fxcore::CalendarEvents get_week_events(
+      std::chrono::year_month_day today = local_today()) const;
+  /// @brief This month's events (`shift` 0) or next month's.
+  [[nodiscard]] fxcore::CalendarEvents get_month_events(
+      std::chrono::year_month_day today = local_today()) const;
+  /// @brief The events of `month` (1..12) of `year`; an empty list, without any fetch, for
+  /// another month number.
+  [[nodiscard]] fxcore::CalendarEvents get_specific_month_events(IntegerArgument month,
+                                                                 IntegerArgument year) const;
+  /// @brief The events of the week of `day` `month` `year`; an empty list, without any fetch,
+  /// for a month number outside 1..12.
+  [[nodiscard]] fxcore::CalendarEvents get_specific_week_events(IntegerArgument month,
+                                                                IntegerArgument day,
+                                                                IntegerArgument year) const;
+  /// @}
 
   /// @brief Packages calendar records by `use_json`: the records (with empty "Date" and "Time"
   /// texts filled from the record above when `update_empty_date` is set), or a table (also
