@@ -16,7 +16,7 @@ echo "Starting the window on offline demo data. Live data needs a scraping-servi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   shots="$PWD/build/default/screenshots"
   echo "No display found (\$DISPLAY and \$WAYLAND_DISPLAY are unset): drawing the window under Xvfb into $shots"
-  env -u QT_QPA_PLATFORM FXDESK_SCREENSHOT="$shots" xvfb-run -a build/default/bin/launcher
+  env -u QT_QPA_PLATFORM FXDESK_SCREENSHOT="$shots" xvfb-run -a build/default/bin/fxdesk-window
   exit 0
 fi
-exec build/default/bin/launcher
+exec build/default/bin/fxdesk-window

@@ -7,8 +7,8 @@
 #include "diagnostic_capture.hpp"
 #include "warning_filter.hpp"
 
-#ifndef FXDESK_LIBDIR_FROM_BINDIR
-#error "FXDESK_LIBDIR_FROM_BINDIR must name the install's library folder relative to its programs"
+#ifndef FXDESK_MODULE_DIR_FROM_BINDIR
+#error "FXDESK_MODULE_DIR_FROM_BINDIR must name the window module folder relative to the programs"
 #endif
 
 namespace launcher {
@@ -52,7 +52,7 @@ std::vector<std::filesystem::path> app_module_candidates(
     const std::filesystem::path& launcher_directory) {
   return {
       launcher_directory / fxdesk::app_module_file_name,
-      (launcher_directory / FXDESK_LIBDIR_FROM_BINDIR / fxdesk::app_module_file_name)
+      (launcher_directory / FXDESK_MODULE_DIR_FROM_BINDIR / fxdesk::app_module_file_name)
           .lexically_normal(),
   };
 }

@@ -42,7 +42,7 @@ struct LoadedApp {
 };
 
 /// @brief Where the window module may be, in the order they are tried: next to the launcher,
-/// then in the library folder of the install the launcher belongs to. All absolute when
+/// then in the window-module folder of the install the launcher belongs to. All absolute when
 /// `launcher_directory` is.
 std::vector<std::filesystem::path> app_module_candidates(
     const std::filesystem::path& launcher_directory);
