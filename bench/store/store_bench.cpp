@@ -1,0 +1,191 @@
+// The event store: saving a month of 1,000 events with change detection (the first look at the
+// month, and a refresh with a few changes), and loading one indicator's history from a store
+// that holds two years of both sources.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fxdemo/history.hpp"
+#include "fxdemo/pages.hpp"
+#include "fxstore/event_store.hpp"
+#include "page_faults.hpp"
+
+namespace {
+
+using namespace std::chrono;
+using fxcore::CalendarEvent;
+using fxcore::EventSource;
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "fxstore-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  [[nodiscard]] std::filesystem::path file() const { return path_ / "events.sqlite"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+fxcore::Impact impact_of(fxdemo::Impact impact) {
+  switch (impact) {
+    case fxdemo::Impact::high:
+      return fxcore::Impact::high;
+    case fxdemo::Impact::medium:
+      return fxcore::Impact::medium;
+    case fxdemo::Impact::low:
+      return fxcore::Impact::low;
+    case fxdemo::Impact::non_economic:
+      break;
+  }
+  return fxcore::Impact::non_economic;
+}
+
+fxcore::Figure figure(const std::string& text) {
+  fxcore::Figure result;
+  result.text = text;
+  return result;
+}
+
+// The generated calendar's events as the Forex Factory client reads them.
+fxcore::CalendarEvents calendar_month(const std::vector<fxdemo::CalendarEvent>& page) {
+  fxcore::CalendarEvents events;
+  events.reserve(page.size());
+  for (const fxdemo::CalendarEvent& row : page) {
+    CalendarEvent event;
+    event.source = EventSource::forex_factory;
+    event.id = std::to_string(row.id);
+    event.date = row.date;
+    event.time_text = row.time;
+    event.currency = row.currency;
+    event.country_code = row.country_code;
+    event.name = row.name;
+    event.impact = impact_of(row.impact);
+    event.actual = figure(row.actual);
+    event.forecast = figure(row.forecast);
+    event.previous = figure(row.previous);
+    event.previous_revised_from = row.revised_from;
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+// The widget's rows as the FX Street client reads them.
+fxcore::CalendarEvents widget_days(const std::vector<fxdemo::WidgetRow>& rows) {
+  fxcore::CalendarEvents events;
+  events.reserve(rows.size());
+  for (const fxdemo::WidgetRow& row : rows) {
+    CalendarEvent event;
+    event.source = EventSource::fx_street;
+    event.date = row.date;
+    event.time_text = row.time;
+    event.currency = row.currency;
+    event.country_code = row.country_code;
+    event.name = row.event;
+    event.actual = figure(row.actual);
+    event.forecast = figure(row.consensus);
+    event.previous = figure(row.previous);
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+const fxstore::Period bench_month{EventSource::forex_factory, 2026y / January / 4,
+                                  2026y / February / 28};
+
+fxcore::CalendarEvents thousand_events() {
+  return calendar_month(fxdemo::calendar_events_for_rows(1000));
+}
+
+sys_seconds clock_at(std::int64_t step) {
+  return sys_seconds{sys_days{2026y / March / 11}} + seconds{step};
+}
+
+void BM_SaveMonthFirstLook(benchmark::State& state) {
+  const fxcore::CalendarEvents month = thousand_events();
+  TemporaryFolder folder;
+  std::optional<fxstore::EventStore> store;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.reset();  // closing folds the log into the file: not part of a save
+    std::filesystem::remove(folder.file());
+    store.emplace(folder.file());
+    // A store in use: its log file exists already.
+    (void)store->save({EventSource::fx_street, bench_month.first, bench_month.last}, {},
+                      clock_at(0));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(store->save(bench_month, month, clock_at(0)));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(month.size()));
+}
+BENCHMARK(BM_SaveMonthFirstLook)->Unit(benchmark::kMillisecond);
+
+void BM_ResaveMonthFewChanges(benchmark::State& state) {
+  fxcore::CalendarEvents month = thousand_events();
+  TemporaryFolder folder;
+  fxstore::EventStore store(folder.file());
+  (void)store.save(bench_month, month, clock_at(0));
+  std::int64_t step = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    ++step;
+    // A refresh: three actuals released, a forecast revised, an event moved.
+    for (std::size_t index : {10u, 400u, 800u})
+      month[index].actual = figure(std::to_string(step) + "%");
+    month[500].forecast = figure(std::to_string(step) + "K");
+    month[600].time_text = step % 2 == 0 ? "9:00am" : "9:30am";
+    const fxstore::SaveResult saved = store.save(bench_month, month, clock_at(step));
+    if (saved.changes.size() != 5)
+      state.SkipWithError("expected five changes");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(month.size()));
+}
+BENCHMARK(BM_ResaveMonthFewChanges)->Unit(benchmark::kMillisecond);
+
+// Two years of both sources: every day's calendar and widget rows as saved by refreshes, plus
+// the demo's release history of each indicator.
+void fill_two_years(fxstore::EventStore& store) {
+  const sys_seconds seen = clock_at(0);
+  for (auto month = 2024y / March; month < 2026y / March; month += months{1}) {
+    const auto first = month / 1d;
+    const year_month_day last{month / std::chrono::last};
+    (void)store.save({EventSource::forex_factory, first, last},
+                     calendar_month(fxdemo::calendar_events(first, last)), seen);
+    (void)store.save({EventSource::fx_street, first, last},
+                     widget_days(fxdemo::widget_events(first, last)), seen);
+  }
+  for (const EventSource source : {EventSource::forex_factory, EventSource::fx_street})
+    store.import_releases(fxdemo::two_years_of_releases(source, 2026y / March / 1), seen);
+}
+
+void BM_HistoryOfOneIndicator(benchmark::State& state) {
+  TemporaryFolder folder;
+  fxstore::EventStore store(folder.file());
+  fill_two_years(store);
+  std::size_t releases = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const auto history = store.history(EventSource::forex_factory, "USD", "CPI m/m");
+    releases = history.size();
+    benchmark::DoNotOptimize(history.data());
+  }
+  state.counters["releases"] = static_cast<double>(releases);
+}
+BENCHMARK(BM_HistoryOfOneIndicator)->Unit(benchmark::kMillisecond);
+
+}  // namespace
