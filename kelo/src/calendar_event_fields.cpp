@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "decimal_text.hpp"
 #include "whitespace.hpp"
 
 namespace kelo::detail {
@@ -20,14 +19,6 @@ bool is_digit(char c) noexcept {
   return c >= '0' && c <= '9';
 }
 
-bool is_unit(std::string_view unit) noexcept {
-  static constexpr std::array<std::string_view, 5> units = {"%", "K", "M", "B", "T"};
-  for (const std::string_view known : units)
-    if (unit == known)
-      return true;
-  return unit.empty();
-}
-
 // The cell itself and the spans in it: where the pages put icons, marks and titles.
 template <typename Visit>
 void for_cell_and_spans(const Element& cell, Visit visit) {
@@ -39,36 +30,6 @@ void for_cell_and_spans(const Element& cell, Visit visit) {
 }
 
 }  // namespace
-
-fxcore::Figure read_figure(std::string text) {
-  fxcore::Figure figure;
-  const std::string_view whole = text;
-  std::size_t pos = 0;
-  if (pos < whole.size() && (whole[pos] == '-' || whole[pos] == '+'))
-    ++pos;
-  std::string number(whole.substr(0, pos));
-  bool any_digit = false;
-  for (; pos < whole.size(); ++pos) {
-    const char c = whole[pos];
-    if (is_digit(c)) {
-      any_digit = true;
-      number.push_back(c);
-    } else if (c == '.') {
-      number.push_back(c);
-    } else if (c != ',') {  // thousands separators: "1,234.5"
-      break;
-    }
-  }
-  const std::string_view unit = fxcore::trim(whole.substr(pos));
-  if (any_digit && is_unit(unit)) {
-    if (const auto value = read_decimal(number)) {
-      figure.value = *value;
-      figure.unit = std::string(unit);
-    }
-  }
-  figure.text = std::move(text);
-  return figure;
-}
 
 fxcore::Impact read_impact(const Element& cell) {
   using fxcore::Impact;

@@ -1,6 +1,6 @@
 #pragma once
 
-// How the cells of a calendar row become the fields of a rich event: figures with their units,
+// How the cells of a calendar row become the fields of a rich event (figures: figure_text.hpp):
 // the impact icon, the day with its year, the detail link.
 
 #include <chrono>
@@ -12,11 +12,6 @@
 #include "html/document.hpp"
 
 namespace kelo::detail {
-
-/// A figure text as the page writes it ("0.4%", "137K", "-2.1B", "1,234.5"), with its number
-/// and unit when the whole text reads as a number followed by at most a unit ("%", "K", "M",
-/// "B", "T"). A text such as "<0.1%" keeps no number: it is a bound, not a figure.
-fxcore::Figure read_figure(std::string text);
 
 /// The impact of a row from its impact cell: the icon class of any element in it
 /// (`icon--ff-impact-red`, `-ora`, `-yel`, `-gra`), else its title ("High Impact Expected",

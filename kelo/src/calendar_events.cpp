@@ -10,6 +10,7 @@
 #include "calendar_events_reader.hpp"
 #include "calendar_table.hpp"
 #include "cell_words.hpp"
+#include "figure_text.hpp"
 #include "kelo/calendar_events.hpp"
 #include "normalisers.hpp"
 
@@ -100,12 +101,12 @@ fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
       } else if (has(word_currency)) {
         event.currency = cell.text();
       } else if (has(word_actual)) {
-        event.actual = read_figure(cell.text());
+        event.actual = fxcore::read_figure_text(cell.text());
         event.actual.mark = read_outcome(cell);
       } else if (has(word_forecast)) {
-        event.forecast = read_figure(cell.text());
+        event.forecast = fxcore::read_figure_text(cell.text());
       } else if (has(word_previous)) {
-        event.previous = read_figure(cell.text());
+        event.previous = fxcore::read_figure_text(cell.text());
         event.previous.mark = read_outcome(cell);
         event.previous_revised_from = read_revised_from(cell);
       }
