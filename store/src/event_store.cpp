@@ -1,6 +1,7 @@
 #include "fxstore/event_store.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -83,16 +84,18 @@ std::string day_after(const std::chrono::year_month_day& day, int days) {
       std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{days}});
 }
 
-// The days of one source that saves have covered, as disjoint ranges of day texts.
+// The days of one source that saves have covered, as disjoint ranges of day texts in order.
 struct LookedAt {
   std::vector<std::pair<std::string, std::string>> ranges;
 
   [[nodiscard]] bool covers(const std::string& day) const {
     if (day.empty())
       return !ranges.empty();
-    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-      return range.first <= day && day <= range.second;
-    });
+    // The last range starting on or before `day` is the only one that can hold it.
+    const auto after = std::upper_bound(
+        ranges.begin(), ranges.end(), day,
+        [](const std::string& text, const auto& range) { return text < range.first; });
+    return after != ranges.begin() && day <= std::prev(after)->second;
   }
   [[nodiscard]] bool overlaps(const std::string& first, const std::string& last) const {
     return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
@@ -133,8 +136,8 @@ struct EventStore::State {
   std::unique_ptr<detail::Connection> connection;
   std::optional<SetAside> set_aside;
 
-  Statement looked_at_of_source{*connection,
-                                "SELECT first_day, last_day FROM looked_at WHERE source = ?"};
+  Statement looked_at_of_source{
+      *connection, "SELECT first_day, last_day FROM looked_at WHERE source = ? ORDER BY first_day"};
   Statement forget_looked_at{
       *connection,
       "DELETE FROM looked_at WHERE source = ?1 AND first_day <= ?2 AND last_day >= ?3"};
@@ -181,6 +184,21 @@ struct EventStore::State {
           throw;
         std::this_thread::sleep_for(retry_pause * attempt);
       }
+    }
+  }
+
+  // Runs `work` in one read transaction, so that its queries see one state of the file even while
+  // another process saves.
+  template <class Work>
+  auto read(Work&& work) {
+    connection->execute("BEGIN");
+    try {
+      auto result = work();
+      connection->execute("COMMIT");
+      return result;
+    } catch (...) {
+      sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
     }
   }
 
@@ -462,7 +480,9 @@ std::vector<StoredEvent> EventStore::history(fxcore::EventSource source, std::st
     query->bind(2, currency);
     query->bind(3, name);
   }
-  return state.with_revisions(state.events_of_indicator, state.revisions_of_indicator);
+  return state.read([&] {
+    return state.with_revisions(state.events_of_indicator, state.revisions_of_indicator);
+  });
 }
 
 std::vector<StoredEvent> EventStore::events(const Period& period) const {
@@ -474,7 +494,8 @@ std::vector<StoredEvent> EventStore::events(const Period& period) const {
     query->bind(2, first);
     query->bind(3, last);
   }
-  return state.with_revisions(state.events_of_period, state.revisions_of_period);
+  return state.read(
+      [&] { return state.with_revisions(state.events_of_period, state.revisions_of_period); });
 }
 
 }  // namespace fxstore

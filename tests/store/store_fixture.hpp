@@ -7,9 +7,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "fxcore/calendar_event.hpp"
+#include "fxstore/event_store.hpp"
+
+namespace fxstore {
+
+// Readable failures: a change or a revision printed as its words, not as bytes.
+inline void PrintTo(const Change& change, std::ostream* out) {
+  *out << to_string(change.kind) << " " << change.event_key << " \"" << change.old_text
+       << "\" -> \"" << change.new_text << "\" at " << change.at.time_since_epoch().count();
+}
+inline void PrintTo(const Revision& revision, std::ostream* out) {
+  *out << revision.field << " \"" << revision.old_text << "\" -> \"" << revision.new_text
+       << "\" at " << revision.at.time_since_epoch().count();
+}
+
+}  // namespace fxstore
 
 namespace fxstore::testing {
 
