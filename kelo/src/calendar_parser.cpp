@@ -126,6 +126,7 @@ struct RowFields {
 }  // namespace
 
 Records ForexFactory::parse_soup_data(const Document& soup) const {
+  const fxcore::MessageScope messages(message_listener());
   Records event_data;
   const Element calendar_table = find_calendar_table(soup);
   if (!calendar_table)

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "console.hpp"
 #include "kelo/kelo.hpp"
 #include "news_items.hpp"
 #include "news_section.hpp"
@@ -42,7 +43,8 @@ std::optional<NewsItemFields> read_news_item(const fxcore::html::Document& page)
 
 NewsItemResult ForexFactory::news_event_info(std::string_view url) const {
   const bool as_record = use_json;
-  const fxcore::html::Document page(get_html_content(url, headers));
+  const fxcore::MessageScope messages(message_listener());
+  const fxcore::html::Document page(get_page(url));
   std::optional<news::NewsItemFields> fields = news::read_news_item(page);
 
   if (as_record) {

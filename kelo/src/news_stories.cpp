@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "console.hpp"
 #include "kelo/kelo.hpp"
 #include "news_items.hpp"
 #include "news_link.hpp"
@@ -41,7 +42,8 @@ std::optional<Records> read_stories(const fxcore::html::Document& page) {
 
 CalendarResult ForexFactory::get_news_stories() const {
   const bool as_records = use_json;
-  const fxcore::html::Document page(get_html_content(base_url + "/news", headers));
+  const fxcore::MessageScope messages(message_listener());
+  const fxcore::html::Document page(get_page(base_url + "/news"));
   std::optional<Records> stories = news::read_stories(page);
 
   if (as_records)

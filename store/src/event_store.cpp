@@ -164,21 +164,27 @@ struct EventStore::State {
       "e.currency, e.name FROM revisions r JOIN events e ON e.id = r.event_id "
       "WHERE r.changed_at >= ? ORDER BY r.id"};
 
+  // Runs `work` between `begin` and COMMIT; rolls back when it throws.
+  template <class Work>
+  auto in_transaction(const char* begin, Work&& work) {
+    connection->execute(begin);
+    try {
+      auto result = work();
+      connection->execute("COMMIT");
+      return result;
+    } catch (...) {
+      sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   // Runs `work` in one write transaction, again from the start while another process holds the
   // store past the busy time-out.
   template <class Work>
   auto write(Work&& work) {
     for (int attempt = 1;; ++attempt) {
       try {
-        connection->execute("BEGIN IMMEDIATE");
-        try {
-          auto result = work();
-          connection->execute("COMMIT");
-          return result;
-        } catch (...) {
-          sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-          throw;
-        }
+        return in_transaction("BEGIN IMMEDIATE", work);
       } catch (const StoreError& error) {
         if (!detail::is_busy(error) || attempt == write_attempts)
           throw;
@@ -191,15 +197,7 @@ struct EventStore::State {
   // another process saves.
   template <class Work>
   auto read(Work&& work) {
-    connection->execute("BEGIN");
-    try {
-      auto result = work();
-      connection->execute("COMMIT");
-      return result;
-    } catch (...) {
-      sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    return in_transaction("BEGIN", work);
   }
 
   LookedAt looked_at(fxcore::EventSource source) {

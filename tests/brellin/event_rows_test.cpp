@@ -50,7 +50,7 @@ class WidgetRows : public brellin_test::StandInTest {
   std::vector<std::string> events_of(const std::string& page,
                                      year_month_day date = 2025y / June / 16) {
     serve_page(page);
-    Brellin client("key");
+    Brellin client = stand_in_client("key");
     client.set_clock(brellin_test::fixed_clock(date));
     fxtest::StdoutCapture capture;
     const auto events = client.today();
@@ -63,7 +63,7 @@ class WidgetRows : public brellin_test::StandInTest {
 
 TEST_F(WidgetRows, EventHasTheEightKeysInOrder) {
   serve_page(table(date_row("Monday, Jun 16") + event_row("08:30", "USD")));
-  const auto events = Brellin("key").today();
+  const auto events = stand_in_client().today();
   ASSERT_EQ(events.size(), 1u);
   std::vector<std::string> keys;
   for (const auto& [key, value] : events[0])
@@ -252,7 +252,7 @@ TEST_F(WidgetRows, TwentyNinthOfFebruaryOnlyInALeapYear) {
 class RangeRows : public brellin_test::StandInTest {};
 
 TEST_F(RangeRows, RowsTakeTheYearOfTheRequestedWindow) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   client.set_clock(brellin_test::fixed_clock(2030y / July / 1));
   serve_page(table(date_row("Tuesday, Dec 31") + event_row("08:30", "USD") +
                    date_row("Thursday, Jan 02") + event_row("08:30", "EUR")));
