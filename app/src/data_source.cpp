@@ -3,56 +3,45 @@
 #include <stdexcept>
 
 #include "brellin/brellin.hpp"
+#include "fxcore/service_endpoint.hpp"
 #include "fxdemo/demo_service.hpp"
 #include "kelo/kelo.hpp"
 
 namespace fxdesk {
-namespace {
 
-// Both libraries start with the same address; read it once, before this module changes it.
-const std::string& library_addresses_at_start() {
-  static const std::string address = kelo::service_endpoint();
-  return address;
+void ClientSettings::apply_to(kelo::ForexFactory& client) const {
+  client.set_api_key(api_key);
+  client.set_service_endpoint(service_endpoint);
+  client.set_message_listener(message_listener);
 }
 
-void point_libraries_at(const std::string& endpoint) {
-  kelo::set_service_endpoint(endpoint);
-  brellin::set_service_endpoint(endpoint);
+void ClientSettings::apply_to(brellin::Brellin& client) const {
+  client.set_api_key(api_key);
+  client.set_service_endpoint(service_endpoint);
+  client.set_message_listener(message_listener);
 }
-
-}  // namespace
 
 std::string DataSource::usual_service_address() {
-  return library_addresses_at_start();
+  return std::string(fxcore::default_service_endpoint);
 }
 
 DataSource::DataSource() {
-  (void)library_addresses_at_start();
   apply(SourceSettings{});
 }
 
-DataSource::~DataSource() {
-  point_libraries_at(library_addresses_at_start());
-}
+DataSource::~DataSource() = default;
 
 void DataSource::apply(const SourceSettings& settings) {
   if (settings.kind == SourceKind::service) {
-    const std::string endpoint =
+    std::string endpoint =
         settings.service_address.empty() ? usual_service_address() : settings.service_address;
-    // The libraries check the address; brellin first so that a refusal changes nothing.
-    const std::string previous = brellin::service_endpoint();
-    brellin::set_service_endpoint(endpoint);
-    try {
-      kelo::set_service_endpoint(endpoint);
-    } catch (...) {
-      brellin::set_service_endpoint(previous);
-      throw;
-    }
+    kelo::ForexFactory("").set_service_endpoint(endpoint);  // the clients' own check
+    endpoint_ = std::move(endpoint);
     demo_.reset();
   } else {
     if (!demo_)
       demo_ = std::make_unique<fxdemo::DemoService>();
-    point_libraries_at(demo_->endpoint());
+    endpoint_ = demo_->endpoint();
   }
   settings_ = settings;
 }
@@ -61,12 +50,14 @@ std::string DataSource::query_key() const {
   return settings_.kind == SourceKind::service ? settings_.api_key : std::string("demo");
 }
 
+ClientSettings DataSource::client_settings() const {
+  return ClientSettings{query_key(), endpoint_, listener_};
+}
+
 QString DataSource::describe() const {
   if (settings_.kind == SourceKind::demo)
     return QStringLiteral("Offline demo data");
-  const std::string& address =
-      settings_.service_address.empty() ? usual_service_address() : settings_.service_address;
-  return QStringLiteral("Scraping service at %1").arg(QString::fromStdString(address));
+  return QStringLiteral("Scraping service at %1").arg(QString::fromStdString(endpoint_));
 }
 
 }  // namespace fxdesk

@@ -7,9 +7,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "fxcore/messages.hpp"
+
+namespace brellin {
+class Brellin;
+}
 namespace fxdemo {
 class DemoService;
+}
+namespace kelo {
+class ForexFactory;
 }
 
 namespace fxdesk {
@@ -24,11 +33,21 @@ struct SourceSettings {
   std::string service_address;  ///< A self-hosted service's endpoint; empty for the usual one.
 };
 
-/// @brief Points both client libraries at the chosen source, running the offline demo service
-/// on 127.0.0.1 while it is chosen.
-///
-/// The libraries keep one service address each for the whole process; this object sets them,
-/// and puts their own addresses back when it is destroyed.
+/// @brief What a query's client takes from the source, copied when the query starts so that the
+/// query's thread needs nothing else.
+struct ClientSettings {
+  std::string api_key;
+  std::string service_endpoint;
+  fxcore::MessageListener message_listener;
+
+  /// @brief Gives `client` the key, the endpoint and the listener.
+  void apply_to(kelo::ForexFactory& client) const;
+  /// @brief Gives `client` the key, the endpoint and the listener.
+  void apply_to(brellin::Brellin& client) const;
+};
+
+/// @brief The chosen source: the scraping service's address, or the offline demo service it
+/// runs on 127.0.0.1 while the demo is chosen.
 class DataSource {
  public:
   /// @brief Starts on the offline demo.
@@ -44,6 +63,12 @@ class DataSource {
   const SourceSettings& settings() const noexcept { return settings_; }
   /// @brief The key the queries send: the user's for the service, a placeholder for the demo.
   std::string query_key() const;
+  /// @brief Where the queries are sent: the service's endpoint or the demo's.
+  const std::string& service_endpoint() const noexcept { return endpoint_; }
+  /// @brief Hears every message line the queries' clients print.
+  void set_message_listener(fxcore::MessageListener listener) { listener_ = std::move(listener); }
+  /// @brief Key, endpoint and listener for the client of a query about to start.
+  ClientSettings client_settings() const;
   /// @brief One line for the status bar: "Offline demo data", "Scraping service (…)".
   QString describe() const;
   /// @brief The running demo service, or null on the scraping service.
@@ -54,6 +79,8 @@ class DataSource {
 
  private:
   SourceSettings settings_;
+  std::string endpoint_;
+  fxcore::MessageListener listener_;
   std::unique_ptr<fxdemo::DemoService> demo_;
 };
 

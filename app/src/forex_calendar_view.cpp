@@ -130,10 +130,10 @@ void ForexCalendarView::run(QString what, std::string_view label, std::int64_t s
   panel_->set_busy(what);
   set_queries_enabled(false);
 
-  std::function<QueryOutcome()> job = [client = client_, key = source_.query_key(), what, shift,
-                                       query = std::move(query)] {
+  std::function<QueryOutcome()> job = [client = client_, settings = source_.client_settings(), what,
+                                       shift, query = std::move(query)] {
     return run_table_query(area_name, what, [&] {
-      client->set_api_key(key);
+      settings.apply_to(*client);
       client->set_shift(shift);
       client->use_json = false;
       return as_table(query(*client));

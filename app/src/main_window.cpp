@@ -47,6 +47,7 @@ MainWindow::MainWindow(WindowOptions options)
       source_label_(new QLabel(this)),
       warnings_button_(new QToolButton(this)),
       theme_mode_(options.theme) {
+  source_->set_message_listener(relay_->listener());
   setWindowTitle(QStringLiteral("FX Desk — economic calendars and market news"));
   resize(1280, 800);
 

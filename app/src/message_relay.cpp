@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "area_messages.hpp"
-#include "brellin/brellin.hpp"
-#include "kelo/kelo.hpp"
 
 namespace fxdesk {
 
@@ -18,7 +16,15 @@ struct MessageRelay::Target {
 
 MessageRelay::MessageRelay(QObject* parent) : QObject(parent), target_(std::make_shared<Target>()) {
   target_->relay = this;
-  auto listener = [target = target_](std::string_view line) {
+}
+
+MessageRelay::~MessageRelay() {
+  std::lock_guard lock(target_->mutex);
+  target_->relay = nullptr;
+}
+
+fxcore::MessageListener MessageRelay::listener() const {
+  return [target = target_](std::string_view line) {
     QString area;
     if (QueryMessageScope* scope = QueryMessageScope::current()) {
       scope->add(line);
@@ -32,17 +38,6 @@ MessageRelay::MessageRelay(QObject* parent) : QObject(parent), target_(std::make
         target->relay, [relay = target->relay, area, text] { emit relay->message(area, text); },
         Qt::QueuedConnection);
   };
-  kelo::set_message_listener(listener);
-  brellin::set_message_listener(listener);
-}
-
-MessageRelay::~MessageRelay() {
-  {
-    std::lock_guard lock(target_->mutex);
-    target_->relay = nullptr;
-  }
-  kelo::set_message_listener({});
-  brellin::set_message_listener({});
 }
 
 }  // namespace fxdesk

@@ -8,22 +8,26 @@
 
 #include <memory>
 
+#include "fxcore/messages.hpp"
+
 namespace fxdesk {
 
-/// @brief Listens to both libraries' messages while it lives and emits each line on the UI
-/// thread, with the area of the query that printed it ("" when no query of ours did).
+/// @brief Brings the message lines of the clients it listens to onto the UI thread, with the area
+/// of the query that printed each ("" when no query of ours did).
 ///
-/// The listeners run on the threads that print; they post to this object through a shared,
+/// The listener runs on the threads that print; it posts to this object through a shared,
 /// locked pointer that the destructor clears first, so a line printed by a query that outlives
 /// the window is printed as usual and goes nowhere else.
 class MessageRelay : public QObject {
   Q_OBJECT
 
  public:
-  /// @brief Installs the listeners of `kelo` and `brellin`.
   explicit MessageRelay(QObject* parent = nullptr);
-  /// @brief Detaches from the listeners and removes them.
+  /// @brief Detaches the listener from this object.
   ~MessageRelay() override;
+
+  /// @brief The listener to give each client (`set_message_listener`); it may outlive this object.
+  fxcore::MessageListener listener() const;
 
  signals:
   /// @brief One line a library printed.

@@ -33,12 +33,12 @@ struct DetailsOutcome {
   std::vector<QString> messages;
 };
 
-DetailsOutcome fetch_story_details(kelo::ForexFactory& client, const std::string& key,
+DetailsOutcome fetch_story_details(kelo::ForexFactory& client, const ClientSettings& settings,
                                    const std::string& link) {
   DetailsOutcome outcome;
   QueryMessageScope messages(NewsView::area_name);
   try {
-    client.set_api_key(key);
+    settings.apply_to(client);
     client.use_json = true;
     const auto result = client.news_event_info(link);
     if (const auto* details = std::get_if<kelo::NewsItemDetails>(&result)) {
@@ -139,9 +139,10 @@ void NewsView::show_stories() {
   refresh_button_->setEnabled(false);
   export_button_->setEnabled(false);
 
-  std::function<QueryOutcome()> job = [client = list_client_, key = source_.query_key(), what] {
+  std::function<QueryOutcome()> job = [client = list_client_, settings = source_.client_settings(),
+                                       what] {
     return run_table_query(area_name, what, [&] {
-      client->set_api_key(key);
+      settings.apply_to(*client);
       client->use_json = true;  // table mode would also write a CSV file into the working folder
       return kelo::RecordTable(std::get<kelo::Records>(client->get_news_stories()));
     });
@@ -176,10 +177,10 @@ void NewsView::open_story(int row) {
 void NewsView::fetch_details(const QString& link) {
   details_busy_ = true;
   details_status_->setText(QStringLiteral("Fetching the story…"));
-  std::function<DetailsOutcome()> job = [client = details_client_, key = source_.query_key(),
-                                         link = link.toStdString()] {
-    return fetch_story_details(*client, key, link);
-  };
+  std::function<DetailsOutcome()> job =
+      [client = details_client_, settings = source_.client_settings(), link = link.toStdString()] {
+        return fetch_story_details(*client, settings, link);
+      };
   run_fetch<DetailsOutcome>(*this, std::move(job), [this](DetailsOutcome outcome) {
     details_busy_ = false;
     if (!waiting_story_.isEmpty()) {

@@ -152,10 +152,10 @@ void StreetCalendarView::run(QString what,
   panel_->set_busy(what);
   set_queries_enabled(false);
 
-  std::function<QueryOutcome()> job = [client = client_, key = source_.query_key(),
+  std::function<QueryOutcome()> job = [client = client_, settings = source_.client_settings(),
                                        zone = zone.toStdString(), what, query = std::move(query)] {
     return run_table_query(area_name, what, [&] {
-      client->set_api_key(key);
+      settings.apply_to(*client);
       client->set_timezone(zone);
       return kelo::RecordTable(query(*client));
     });

@@ -31,23 +31,12 @@ local_days local_date_today() {
                     day{static_cast<unsigned>(local.tm_mday)}};
 }
 
-std::string service_endpoint() {
-  return fxcore::service_endpoint();
-}
-
-void set_service_endpoint(std::string_view endpoint) {
-  fxcore::set_service_endpoint(endpoint);
-}
-
-void set_message_listener(fxcore::MessageListener listener) {
-  fxcore::set_message_listener(std::move(listener));
-}
-
 Brellin::Brellin(TextArgument api_key, TextArgument timezone)
     : _api_key(api_key.get("api_key")),
       _headers(fxcore::bearer_headers(_api_key)),
       _timezone(timezone.get("timezone")),
-      _currency_list{"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"} {}
+      _currency_list{"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"},
+      _service_endpoint(fxcore::default_service_endpoint) {}
 
 void Brellin::set_timezone(TextArgument timezone) {
   const std::string_view value = timezone.get("timezone");
@@ -70,6 +59,11 @@ void Brellin::set_api_key(TextArgument api_key) {
   _headers = std::move(headers);
 }
 
+void Brellin::set_service_endpoint(std::string_view endpoint) {
+  fxcore::check_service_endpoint(endpoint);
+  _service_endpoint = std::string(endpoint);
+}
+
 void Brellin::set_clock(LocalClock clock) {
   clock_ = std::move(clock);
 }
@@ -88,6 +82,7 @@ WidgetEvents Brellin::range(TextArgument start_date, TextArgument end_date) cons
 }
 
 WidgetEvents Brellin::today() const {
+  const fxcore::MessageScope messages(_message_listener);
   const year_month_day reference = local_date();
   return process(get(day_view_address(_timezone)), reference);
 }
@@ -98,6 +93,7 @@ WidgetEvents Brellin::tomorrow() const {
 }
 
 WidgetEvents Brellin::week() const {
+  const fxcore::MessageScope messages(_message_listener);
   const year_month_day reference = local_date();
   return process(get(week_view_address(_timezone)), reference);
 }
@@ -110,6 +106,7 @@ WidgetEvents Brellin::yesterday() const {
 WidgetEvents Brellin::fetch(TextArgument start_date, TextArgument end_date) const {
   const std::string_view start = start_date.get("start_date");
   const std::string_view end = end_date.get("end_date");
+  const fxcore::MessageScope messages(_message_listener);
   try {
     const auto window_reference = range_reference_date(start, end);
     const year_month_day reference = window_reference ? *window_reference : local_date();
@@ -124,7 +121,7 @@ std::optional<std::string> Brellin::get(TextArgument url) const {
   const std::string_view page_url = url.get("url");
   try {
     const fxcore::ServiceReply reply = fxcore::post_to_service(
-        fxcore::service_endpoint(), _headers, page_url, service_timeout_seconds, service_tag);
+        _service_endpoint, _headers, page_url, service_timeout_seconds, service_tag);
     if (reply.status != 200) {
       fxcore::print_line("Error fetching HTML content: " + std::to_string(reply.status));
       return std::string();

@@ -7,6 +7,7 @@
 
 #include "calendar_events_reader.hpp"
 #include "calendar_requests.hpp"
+#include "console.hpp"
 #include "kelo/calendar_events.hpp"
 #include "kelo/kelo.hpp"
 
@@ -28,6 +29,7 @@ std::chrono::year clamped_year(std::int64_t year) {
 
 fxcore::CalendarEvents read_page(const ForexFactory& client, const detail::CalendarRequest& request,
                                  year_month_day reference_day) {
+  const fxcore::MessageScope messages(client.message_listener());
   const fxcore::html::Document soup = detail::fetch_calendar_tree(client, request.address);
   return detail::read_calendar_events(soup, reference_day, request.address);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calendar_requests.hpp"
+#include "console.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
 
@@ -66,7 +67,7 @@ std::optional<CalendarRequest> specific_week_request(std::int64_t month, std::in
 }
 
 fxcore::html::Document fetch_calendar_tree(const ForexFactory& client, const std::string& address) {
-  return fxcore::html::Document(ForexFactory::get_html_content(address, client.headers));
+  return fxcore::html::Document(client.get_page(address));
 }
 
 }  // namespace detail
@@ -76,6 +77,7 @@ namespace {
 // Fetch, build the tree, parse, package: the road every query takes once its address is known.
 CalendarResult run_calendar_pipeline(const ForexFactory& client,
                                      const detail::CalendarRequest& request) {
+  const fxcore::MessageScope messages(client.message_listener());
   const fxcore::html::Document soup = detail::fetch_calendar_tree(client, request.address);
   return client.save_and_return(client.parse_soup_data(soup), request.data_type);
 }

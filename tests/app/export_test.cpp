@@ -47,7 +47,10 @@ TEST_F(WindowExport, CalendarFileMatchesWhatTheClientWritesInTableMode) {
   {
     app_test::WorkingDirectory inside(working.path());
     kelo::ForexFactory client("demo", 0, false);
-    const auto records = std::get<kelo::Records>(kelo::ForexFactory("demo").get_week());
+    window().data_source().client_settings().apply_to(client);
+    client.use_json = true;
+    const auto records = std::get<kelo::Records>(client.get_week());
+    client.use_json = false;
     client.save_and_return(records, "Weekly", false, true);
   }
   const auto expected = files_in(working.path());
@@ -67,7 +70,9 @@ TEST_F(WindowExport, NewsFileMatchesWhatTheClientWritesInTableMode) {
   app_test::TemporaryFolder working;
   {
     app_test::WorkingDirectory inside(working.path());
-    kelo::ForexFactory("demo", 0, false).get_news_stories();
+    kelo::ForexFactory client("demo", 0, false);
+    window().data_source().client_settings().apply_to(client);
+    client.get_news_stories();
   }
   EXPECT_EQ(written, chosen.path() / "KELO News Stories.csv");
   EXPECT_EQ(file_text(written), file_text(working.path() / "KELO News Stories.csv"));

@@ -20,16 +20,20 @@ inline brellin::LocalClock fixed_clock(year_month_day date) {
   return [date] { return local_days{date}; };
 }
 
-/// Points the library at a fresh stand-in for the test's lifetime; every request gets an empty
-/// page unless the test says otherwise.
+/// A fresh stand-in for each test; every request gets an empty page unless the test says
+/// otherwise.
 class StandInTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_endpoint_ = brellin::service_endpoint();
-    brellin::set_service_endpoint(service.endpoint());
-    serve_page("");
+  void SetUp() override { serve_page(""); }
+
+  /// A client that sends its requests to the stand-in.
+  brellin::Brellin stand_in_client(
+      brellin::TextArgument key = "key",
+      brellin::TextArgument timezone = brellin::default_timezone) const {
+    brellin::Brellin client(key, timezone);
+    client.set_service_endpoint(service.endpoint());
+    return client;
   }
-  void TearDown() override { brellin::set_service_endpoint(previous_endpoint_); }
 
   /// Every following request gets `html` in the service's twice-wrapped reply.
   void serve_page(const std::string& html) {
@@ -45,9 +49,6 @@ class StandInTest : public ::testing::Test {
   }
 
   fxtest::ServiceStandIn service;
-
- private:
-  std::string previous_endpoint_;
 };
 
 /// An event as one line, its eight values joined by "|", for comparing whole results.

@@ -83,7 +83,7 @@ TEST(BrellinSettings, WrongKindsAreRejectedNamingTheParameterAndChangeNothing) {
 class BrellinKey : public StandInTest {};
 
 TEST_F(BrellinKey, EachRequestCarriesTheCurrentKeyOnly) {
-  Brellin client("first-key");
+  Brellin client = stand_in_client("first-key");
   client.today();
   client.set_api_key("second-key");
   client.week();
@@ -100,7 +100,7 @@ TEST_F(BrellinKey, EachRequestCarriesTheCurrentKeyOnly) {
 }
 
 TEST_F(BrellinKey, RequestIsTheServiceExchange) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   client.today();
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(BrellinKey, RequestIsTheServiceExchange) {
 
 TEST_F(BrellinKey, KeyNeverAppearsInOutput) {
   const std::string key = "sk-secret-5d1e";
-  Brellin client(key);
+  Brellin client = stand_in_client(key);
   fxtest::StdoutCapture capture;
   for (int status : {401, 403, 500}) {
     service.reply_with(fxtest::CannedReply{status, "denied for Bearer " + key});

@@ -35,7 +35,7 @@ class ReplyShape : public brellin_test::StandInTest,
 TEST_P(ReplyShape, ThroughTodayAndThroughRange) {
   const ShapeCase& c = GetParam();
   service.reply_with(c.reply);
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   client.set_clock(brellin_test::fixed_clock(2025y / June / 16));
 
   for (const char* query : {"today", "range"}) {
@@ -101,7 +101,7 @@ class NullPage : public brellin_test::StandInTest {
 };
 
 TEST_F(NullPage, ReachesTheCallerOfTodayAndWeek) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   fxtest::StdoutCapture capture;
   for (auto query : {&Brellin::today, &Brellin::week}) {
     try {
@@ -115,7 +115,7 @@ TEST_F(NullPage, ReachesTheCallerOfTodayAndWeek) {
 }
 
 TEST_F(NullPage, IsReportedByTheRangeQueries) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   client.set_clock(brellin_test::fixed_clock(2025y / June / 16));
   fxtest::StdoutCapture capture;
   EXPECT_THAT(client.range("20250616", "20250620"), IsEmpty());

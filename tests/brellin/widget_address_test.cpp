@@ -39,10 +39,11 @@ std::string range_address(const std::string& start, const std::string& end,
 class WidgetAddress : public brellin_test::StandInTest {};
 
 TEST_F(WidgetAddress, DayAndWeekViewsInTheClientsTimeZone) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   client.today();
   client.week();
-  Brellin spaced("key", "Pacific Standard Time");  // blanks from the constructor stay blanks
+  Brellin spaced =
+      stand_in_client("key", "Pacific Standard Time");  // blanks from the constructor stay blanks
   spaced.today();
   spaced.set_timezone("Pacific Standard Time");
   spaced.week();
@@ -57,7 +58,7 @@ TEST_F(WidgetAddress, DayAndWeekViewsInTheClientsTimeZone) {
 }
 
 TEST_F(WidgetAddress, RangeSendsItsTextsUnchanged) {
-  Brellin client("key", "UTC");
+  Brellin client = stand_in_client("key", "UTC");
   client.range("20250301", "20250331");
   client.range("20250110", "20250110");
   client.range("20250331", "20250301");  // out of order: still asked for
@@ -72,7 +73,7 @@ TEST_F(WidgetAddress, RangeSendsItsTextsUnchanged) {
 }
 
 TEST_F(WidgetAddress, RangeRejectsNonTextNamingTheParameter) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   try {
     client.range("20250101", nullptr);
     FAIL() << "nothing raised";
@@ -101,7 +102,7 @@ class DateWindow : public brellin_test::StandInTest,
 
 TEST_P(DateWindow, AsksForTheCalendarDays) {
   const WindowCase& c = GetParam();
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   int clock_reads = 0;
   client.set_clock([&clock_reads, date = c.clock] {
     ++clock_reads;
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"month", 2025y / June / 15, "20250601", "20250630"}));
 
 TEST_F(WidgetAddress, EachQueryReadsTheClockOnce) {
-  Brellin client("key");
+  Brellin client = stand_in_client("key");
   int clock_reads = 0;
   client.set_clock([&clock_reads] {
     ++clock_reads;

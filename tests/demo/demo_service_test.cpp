@@ -77,7 +77,7 @@ TEST(RouteAddress, EachAddressGetsItsPageForThePeriodAskedFor) {
 }
 
 TEST_F(DemoServiceTest, CalendarQueriesGetTheEventsOfTheirPeriod) {
-  kelo::ForexFactory client("demo-key");
+  kelo::ForexFactory client = calendar_client();
   const auto week = std::get<kelo::Records>(client.get_week());
   EXPECT_EQ(week.size(),
             fxdemo::calendar_events(2026y / March / 1, 2026y / March / 7, 3, demo_today).size());
@@ -92,10 +92,10 @@ TEST_F(DemoServiceTest, CalendarQueriesGetTheEventsOfTheirPeriod) {
 }
 
 TEST_F(DemoServiceTest, AnswersFailuresAsTheServiceWould) {
-  kelo::ForexFactory client("demo-key");
+  kelo::ForexFactory client = calendar_client();
   const auto fetch = [&client](std::string_view url) {
     fxtest::StdoutCapture output;
-    const std::string page = kelo::ForexFactory::get_html_content(url, client.headers);
+    const std::string page = client.get_page(url);
     return std::pair{page.substr(0, 15), output.text()};
   };
   const std::string week = std::string(ff) + "/calendar?week=this";

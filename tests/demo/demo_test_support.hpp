@@ -42,37 +42,29 @@ inline std::string widget_date_text(year_month_day date, const std::string& hh_m
          ' ' + hh_mm + ":00";
 }
 
-/// A DemoService on `demo_today`, with kelo and brellin sending their requests to it for the
-/// test's lifetime.
+/// A DemoService on `demo_today`, and clients that send their requests to it.
 class DemoServiceTest : public testing::Test {
  protected:
   static constexpr std::size_t story_count = 25;
 
   DemoServiceTest() : service(fxdemo::DemoServiceOptions{3, demo_today, story_count}) {}
 
-  void SetUp() override {
-    kelo_endpoint_ = kelo::service_endpoint();
-    brellin_endpoint_ = brellin::service_endpoint();
-    kelo::set_service_endpoint(service.endpoint());
-    brellin::set_service_endpoint(service.endpoint());
-  }
-  void TearDown() override {
-    kelo::set_service_endpoint(kelo_endpoint_);
-    brellin::set_service_endpoint(brellin_endpoint_);
+  /// A Forex Factory client of the demo service.
+  kelo::ForexFactory calendar_client() const {
+    kelo::ForexFactory client("demo-key");
+    client.set_service_endpoint(service.endpoint());
+    return client;
   }
 
-  /// A widget client whose local clock reads `demo_today`.
-  static brellin::Brellin widget_client() {
+  /// A widget client of the demo service whose local clock reads `demo_today`.
+  brellin::Brellin widget_client() const {
     brellin::Brellin client("demo-key");
+    client.set_service_endpoint(service.endpoint());
     client.set_clock([] { return local_days{demo_today}; });
     return client;
   }
 
   fxdemo::DemoService service;
-
- private:
-  std::string kelo_endpoint_;
-  std::string brellin_endpoint_;
 };
 
 }  // namespace demotest

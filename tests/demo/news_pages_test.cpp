@@ -9,7 +9,7 @@ namespace {
 using namespace demotest;
 
 TEST_F(DemoServiceTest, NewsListGivesOneStoryPerGeneratedStoryWithItsLinkTextAsIs) {
-  kelo::ForexFactory client("demo-key");
+  kelo::ForexFactory client = calendar_client();
   const auto stories = fxdemo::news_stories(story_count, 3);
   const auto records = std::get<kelo::Records>(client.get_news_stories());
   ASSERT_EQ(records.size(), story_count);
@@ -23,7 +23,7 @@ TEST_F(DemoServiceTest, NewsListGivesOneStoryPerGeneratedStoryWithItsLinkTextAsI
 }
 
 TEST_F(DemoServiceTest, NewsItemOfAStoryCarriesItsTitleAndEveryArticleLink) {
-  kelo::ForexFactory client("demo-key");
+  kelo::ForexFactory client = calendar_client();
   const auto stories = fxdemo::news_stories(story_count, 3);
   for (const std::size_t index : {0u, 7u}) {
     const std::string link = std::string(kelo::forex_factory_base_address) + stories[index].href;

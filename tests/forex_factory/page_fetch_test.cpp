@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "kelo/kelo.hpp"
 #include "service_stand_in.hpp"
@@ -23,22 +25,19 @@ constexpr const char* page = "https://www.forexfactory.com/calendar?day=today";
 
 class PageFetch : public testing::Test {
  protected:
-  void SetUp() override { kelo::set_service_endpoint(service.endpoint()); }
-  void TearDown() override {
-    kelo::set_service_endpoint("https://api.scraping-service.example/api/scraper/get/");
-  }
+  PageFetch() { client.set_service_endpoint(service.endpoint()); }
 
-  // Fetches `page` with the client's headers and returns what was printed; the key never is.
+  // Fetches `page` through the client and returns what was printed; the key never is.
   std::string fetch(std::string& result, kelo::IntegerArgument timeout = 30) {
-    const ForexFactory client(secret_key);
     StdoutCapture capture;
-    result = ForexFactory::get_html_content(page, client.headers, timeout);
+    result = client.get_page(page, timeout);
     const std::string printed = capture.text();
     EXPECT_EQ(printed.find(secret_key), std::string::npos) << printed;
     return printed;
   }
 
   ServiceStandIn service;
+  ForexFactory client{secret_key};
 };
 
 TEST_F(PageFetch, SendsOneJsonPostWithTheMembersInOrder) {
@@ -61,7 +60,7 @@ TEST_F(PageFetch, SendsOneJsonPostWithTheMembersInOrder) {
 
 TEST_F(PageFetch, TimeoutAndTagFollowTheArgumentRules) {
   service.reply_with(CannedReply{200, "x"});
-  EXPECT_EQ(ForexFactory::get_html_content(page, {}, 7.9, "div"), "x");
+  EXPECT_EQ(client.get_page(page, 7.9, "div"), "x");
   EXPECT_EQ(service.requests().back().body,
             R"({"url":"https://www.forexfactory.com/calendar?day=today","timeout":7,)"
             R"("tag":"div","use_persistent":true})");
@@ -71,14 +70,16 @@ TEST_F(PageFetch, TimeoutAndTagFollowTheArgumentRules) {
                kelo::ArgumentTypeError);
   EXPECT_THROW(ForexFactory::get_html_content(page, {}, 30, kelo::Value()),
                kelo::ArgumentTypeError);
+  EXPECT_THROW(client.get_page(page, kelo::Value("30")), kelo::ArgumentTypeError);
+  EXPECT_THROW(client.get_page(page, 30, kelo::Value()), kelo::ArgumentTypeError);
   EXPECT_EQ(capture.text(), "");
   EXPECT_EQ(service.requests().size(), 1u);  // nothing sent for a rejected argument
 }
 
 TEST_F(PageFetch, EmptyKeyStillSendsTheBearerHeader) {
   service.reply_with(CannedReply{200, ""});
-  const ForexFactory client("");
-  EXPECT_EQ(ForexFactory::get_html_content(page, client.headers), "");
+  client.set_api_key("");
+  EXPECT_EQ(client.get_page(page), "");
   // The server side drops the trailing blank as optional white space of the field value.
   EXPECT_EQ(service.requests().back().header("Authorization"), "Bearer");
 }
@@ -149,7 +150,7 @@ TEST_F(PageFetch, ARefusedConnectionIsAnError) {
     ServiceStandIn closed;  // a port that was just free and is closed again
     port = closed.port();
   }
-  kelo::set_service_endpoint("http://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
+  client.set_service_endpoint("http://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
   std::string result = "unset";
   const std::string printed = fetch(result);
   EXPECT_TRUE(printed.starts_with("An error occurred: ")) << printed;
@@ -158,9 +159,9 @@ TEST_F(PageFetch, ARefusedConnectionIsAnError) {
 
 TEST_F(PageFetch, AKeyThatWouldSplitTheHeaderIsRefusedWithoutShowingIt) {
   service.reply_with(CannedReply{200, "x"});
-  const ForexFactory client(std::string(secret_key) + "\r\nX-Injected: 1");
+  client.set_api_key(std::string(secret_key) + "\r\nX-Injected: 1");
   StdoutCapture capture;
-  EXPECT_EQ(ForexFactory::get_html_content(page, client.headers), "");
+  EXPECT_EQ(client.get_page(page), "");
   const std::string printed = capture.text();
   EXPECT_EQ(printed,
             "An error occurred: invalid character in the value of request header "
@@ -168,20 +169,42 @@ TEST_F(PageFetch, AKeyThatWouldSplitTheHeaderIsRefusedWithoutShowingIt) {
   EXPECT_TRUE(service.requests().empty());
 }
 
+TEST_F(PageFetch, EachClientHearsOnlyItsOwnMessages) {
+  service.reply_with(CannedReply{403, "no"});
+  std::vector<std::string> first_heard;
+  std::vector<std::string> second_heard;
+  client.set_message_listener([&](std::string_view line) { first_heard.emplace_back(line); });
+  ForexFactory second("other");
+  second.set_service_endpoint(service.endpoint());
+  second.set_message_listener([&](std::string_view line) { second_heard.emplace_back(line); });
+
+  StdoutCapture capture;
+  client.get_page(page);
+  second.set_api_key("");
+  client.set_message_listener({});
+  client.get_page(page);
+  second.get_page(page);
+  (void)capture.text();
+
+  EXPECT_EQ(first_heard, std::vector<std::string>{"Error fetching HTML content: 403"});
+  EXPECT_EQ(second_heard, std::vector<std::string>{"Error fetching HTML content: 403"});
+}
+
 TEST(ServiceEndpoint, AcceptsHttpsOrLoopbackHttpOnly) {
-  const std::string original = kelo::service_endpoint();
+  ForexFactory client("key");
+  EXPECT_EQ(client.service_endpoint(), fxcore::default_service_endpoint);
   for (const char* accepted :
        {"https://scraper.example.org/api/scraper/get/", "http://127.0.0.1:8080/api/scraper/get/",
         "http://localhost/api/scraper/get/", "http://[::1]:9/x/"}) {
-    EXPECT_NO_THROW(kelo::set_service_endpoint(accepted)) << accepted;
-    EXPECT_EQ(kelo::service_endpoint(), accepted);
+    EXPECT_NO_THROW(client.set_service_endpoint(accepted)) << accepted;
+    EXPECT_EQ(client.service_endpoint(), accepted);
   }
-  kelo::set_service_endpoint(original);
+  const std::string kept = client.service_endpoint();
   for (const char* refused :
        {"http://scraper.example.org/api/scraper/get/", "http://127.0.0.1.evil.example/",
         "http://user@127.0.0.1/", "ftp://127.0.0.1/", "", "https://"}) {
-    EXPECT_THROW(kelo::set_service_endpoint(refused), std::invalid_argument) << refused;
-    EXPECT_EQ(kelo::service_endpoint(), original);
+    EXPECT_THROW(client.set_service_endpoint(refused), std::invalid_argument) << refused;
+    EXPECT_EQ(client.service_endpoint(), kept);
   }
 }
 
@@ -210,13 +233,13 @@ TEST(ServiceOverTls, SelfSignedCertificateIsRefused) {
   while (!server.is_running())
     std::this_thread::sleep_for(1ms);
 
-  kelo::set_service_endpoint("https://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
+  ForexFactory client("k");
+  client.set_service_endpoint("https://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
   StdoutCapture capture;
-  const std::string result = ForexFactory::get_html_content(page, {{"Authorization", "Bearer k"}});
+  const std::string result = client.get_page(page);
   const std::string printed = capture.text();
   server.stop();
   thread.join();
-  kelo::set_service_endpoint("https://api.scraping-service.example/api/scraper/get/");
   std::filesystem::remove_all(folder);
 
   EXPECT_EQ(result, "");

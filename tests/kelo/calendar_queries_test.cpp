@@ -50,12 +50,15 @@ const Records calendar_records = {Record{{"Date", "Tue Mar 3"},
 
 class CalendarQueries : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_endpoint_ = kelo::service_endpoint();
-    kelo::set_service_endpoint(service_.endpoint());
-    service_.reply_with(fxtest::CannedReply{200, calendar_page});
+  void SetUp() override { service_.reply_with(fxtest::CannedReply{200, calendar_page}); }
+
+  // A client that sends its requests to the stand-in.
+  ForexFactory stand_in_client(kelo::TextArgument key, kelo::IntegerArgument shift = 0,
+                               kelo::FlagArgument use_json = true) const {
+    ForexFactory client(key, shift, use_json);
+    client.set_service_endpoint(service_.endpoint());
+    return client;
   }
-  void TearDown() override { kelo::set_service_endpoint(previous_endpoint_); }
 
   // The page addresses the service was asked for, in order.
   std::vector<std::string> requested_pages() const {
@@ -66,9 +69,6 @@ class CalendarQueries : public testing::Test {
   }
 
   fxtest::ServiceStandIn service_;
-
- private:
-  std::string previous_endpoint_;
 };
 
 struct AddressCase {
@@ -81,7 +81,7 @@ struct AddressCase {
 class QueryAddresses : public CalendarQueries, public testing::WithParamInterface<AddressCase> {};
 
 TEST_P(QueryAddresses, AsksForThePageOfThePeriod) {
-  const ForexFactory client("key", GetParam().shift);
+  const ForexFactory client = stand_in_client("key", GetParam().shift);
   const CalendarResult result = GetParam().query(client);
   EXPECT_THAT(requested_pages(), ElementsAre("https://www.forexfactory.com" + GetParam().address));
   EXPECT_EQ(std::get<Records>(result), calendar_records);
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AddressCase>& info) { return info.param.title; });
 
 TEST_F(CalendarQueries, RelativeQueriesFollowBaseUrlGivenPeriodsDoNot) {
-  ForexFactory client("key");
+  ForexFactory client = stand_in_client("key");
   client.base_url = "https://mirror.example";
   client.get_today();
   client.get_week();
@@ -134,7 +134,7 @@ TEST_F(CalendarQueries, RelativeQueriesFollowBaseUrlGivenPeriodsDoNot) {
 }
 
 TEST_F(CalendarQueries, SendsTheClientsKeyAndReturnsATableInTableMode) {
-  const ForexFactory client("secret", 0, false);
+  const ForexFactory client = stand_in_client("secret", 0, false);
   const CalendarResult result = client.get_week();
   EXPECT_EQ(std::get<RecordTable>(result), RecordTable(calendar_records));
   ASSERT_EQ(service_.requests().size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(CalendarQueries, SendsTheClientsKeyAndReturnsATableInTableMode) {
 
 TEST_F(CalendarQueries, AMonthWithoutANameFetchesNothingInEitherMode) {
   for (const bool use_json : {true, false}) {
-    const ForexFactory client("key", 0, use_json);
+    const ForexFactory client = stand_in_client("key", 0, use_json);
     fxtest::StdoutCapture capture;
     EXPECT_EQ(std::get<Records>(client.get_specific_month(13, 2026)), Records{});
     EXPECT_EQ(std::get<Records>(client.get_specific_week(0, 1, 2026)), Records{});
@@ -154,7 +154,7 @@ TEST_F(CalendarQueries, AMonthWithoutANameFetchesNothingInEitherMode) {
 }
 
 TEST_F(CalendarQueries, ArgumentsOfTheWrongKindAreRejectedBeforeAnyFetch) {
-  const ForexFactory client("key");
+  const ForexFactory client = stand_in_client("key");
   EXPECT_THROW(client.get_specific_month(Value("3"), 2026), kelo::ArgumentTypeError);
   try {
     client.get_specific_week(13, 1, Value());
@@ -168,7 +168,7 @@ TEST_F(CalendarQueries, ArgumentsOfTheWrongKindAreRejectedBeforeAnyFetch) {
 TEST_F(CalendarQueries, AFailedFetchPrintsItsLinesAndGivesAnEmptyResult) {
   service_.reply_with(fxtest::CannedReply{503, "busy"});
   for (const bool use_json : {true, false}) {
-    const ForexFactory client("key", 0, use_json);
+    const ForexFactory client = stand_in_client("key", 0, use_json);
     fxtest::StdoutCapture capture;
     const CalendarResult result = client.get_week();
     EXPECT_THAT(capture.lines(),

@@ -47,8 +47,7 @@ inline void write_file(const fs::path& path, std::string_view text) {
 class NewsTest : public testing::Test {
  protected:
   void SetUp() override {
-    previous_endpoint_ = kelo::service_endpoint();
-    kelo::set_service_endpoint(service.endpoint());
+    client.set_service_endpoint(service.endpoint());
     previous_directory_ = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "kelo-news-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -59,7 +58,6 @@ class NewsTest : public testing::Test {
   void TearDown() override {
     fs::current_path(previous_directory_);
     fs::remove_all(directory_);
-    kelo::set_service_endpoint(previous_endpoint_);
   }
 
   /// Every following request is answered with `html`.
@@ -78,7 +76,6 @@ class NewsTest : public testing::Test {
   kelo::ForexFactory client{"news-test-key"};
 
  private:
-  std::string previous_endpoint_;
   fs::path previous_directory_;
   fs::path directory_;
 };

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "brellin/export.hpp"
@@ -29,6 +30,7 @@
 #include "fxcore/header_map.hpp"
 #include "fxcore/messages.hpp"
 #include "fxcore/record.hpp"
+#include "fxcore/service_endpoint.hpp"
 
 namespace brellin {
 
@@ -53,14 +55,6 @@ using LocalClock = std::function<std::chrono::local_days()>;
 /// @brief The date of the machine's local clock (the default `LocalClock`).
 BRELLIN_API std::chrono::local_days local_date_today();
 
-/// @brief The scraping-service endpoint this library posts to.
-BRELLIN_API std::string service_endpoint();
-/// @brief Points this library at another scraping-service endpoint: an "https" address, or an
-/// "http" one on the loopback interface. Throws std::invalid_argument otherwise.
-BRELLIN_API void set_service_endpoint(std::string_view endpoint);
-/// @brief Lets a caller observe every message line this library prints (empty to stop).
-BRELLIN_API void set_message_listener(fxcore::MessageListener listener);
-
 /// @brief The FX Street client: calendar events of the eight major currencies for a day, a week,
 /// a month or a date range, with times shown in the chosen time zone.
 class BRELLIN_API Brellin {
@@ -84,6 +78,22 @@ class BRELLIN_API Brellin {
   /// @brief Replaces the key and the whole header map with "Authorization": "Bearer <key>".
   /// A rejected key leaves both as they were.
   void set_api_key(TextArgument api_key);
+
+  /// @brief The scraping-service endpoint this client's queries post to;
+  /// `fxcore::default_service_endpoint` for a new client.
+  const std::string& service_endpoint() const noexcept { return _service_endpoint; }
+  /// @brief Points this client at another scraping-service endpoint: an "https" address, or an
+  /// "http" one whose host is a loopback address (127.x.y.z, [::1], localhost), since the key
+  /// would travel in the clear. Throws std::invalid_argument otherwise, keeping the old one.
+  void set_service_endpoint(std::string_view endpoint);
+
+  /// @brief Told about every message line this client's queries print, on the thread that runs
+  /// the query, after the line reached standard output. None for a new client.
+  const fxcore::MessageListener& message_listener() const noexcept { return _message_listener; }
+  /// @brief Replaces the listener (an empty function removes it).
+  void set_message_listener(fxcore::MessageListener listener) noexcept {
+    _message_listener = std::move(listener);
+  }
 
   /// @brief The events of the current calendar month by the local clock (first to last day).
   WidgetEvents month() const;
@@ -117,6 +127,8 @@ class BRELLIN_API Brellin {
   fxcore::HeaderMap _headers;
   std::string _timezone;
   std::vector<std::string> _currency_list;
+  std::string _service_endpoint;
+  fxcore::MessageListener _message_listener;
   LocalClock clock_;
 };
 

@@ -1,13 +1,9 @@
 #include "service/endpoint.hpp"
 
-#include <mutex>
 #include <stdexcept>
 
 namespace fxcore {
 namespace {
-
-std::mutex endpoint_mutex;
-std::string current_endpoint{default_service_endpoint};
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size())
@@ -50,12 +46,7 @@ bool is_loopback_host(std::string_view host) {
 
 }  // namespace
 
-std::string service_endpoint() {
-  std::lock_guard lock(endpoint_mutex);
-  return current_endpoint;
-}
-
-void set_service_endpoint(std::string_view endpoint) {
+void check_service_endpoint(std::string_view endpoint) {
   constexpr std::string_view https = "https://";
   constexpr std::string_view http = "http://";
   bool accepted = false;
@@ -68,8 +59,6 @@ void set_service_endpoint(std::string_view endpoint) {
     throw std::invalid_argument(
         "service endpoint must be an https address, or an http address on the loopback interface");
   }
-  std::lock_guard lock(endpoint_mutex);
-  current_endpoint = std::string(endpoint);
 }
 
 }  // namespace fxcore

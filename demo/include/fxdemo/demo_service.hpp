@@ -6,8 +6,8 @@
 ///
 /// @code
 ///   fxdemo::DemoService demo;
-///   kelo::set_service_endpoint(demo.endpoint());
 ///   kelo::ForexFactory client("");  // no key needed
+///   client.set_service_endpoint(demo.endpoint());
 ///   auto week = client.get_week();
 /// @endcode
 

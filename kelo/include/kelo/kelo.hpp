@@ -23,12 +23,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "fxcore/arguments.hpp"
 #include "fxcore/header_map.hpp"
 #include "fxcore/messages.hpp"
 #include "fxcore/record.hpp"
+#include "fxcore/service_endpoint.hpp"
 #include "fxcore/value.hpp"
 #include "kelo/calendar_events.hpp"
 #include "kelo/errors.hpp"
@@ -85,14 +87,6 @@ struct DateTime {
 /// @brief The Forex Factory base address, the initial `base_url`.
 inline constexpr std::string_view forex_factory_base_address = "https://www.forexfactory.com";
 
-/// @brief The scraping-service endpoint this library posts to.
-KELO_API std::string service_endpoint();
-/// @brief Points this library at another scraping-service endpoint: an "https" address, or an
-/// "http" one on the loopback interface. Throws std::invalid_argument otherwise.
-KELO_API void set_service_endpoint(std::string_view endpoint);
-/// @brief Lets a caller observe every message line this library prints (empty to stop).
-KELO_API void set_message_listener(fxcore::MessageListener listener);
-
 /// @brief The Forex Factory client.
 class KELO_API ForexFactory {
  public:
@@ -122,10 +116,31 @@ class KELO_API ForexFactory {
   /// @brief Sets `use_json` by the truth value of `value`.
   void set_use_json(FlagArgument value) noexcept { use_json = value.get(); }
 
-  /// @brief Fetches `url_endpoint` through the scraping service; the page text, or the empty text
-  /// after a failure that has been printed.
+  /// @brief The scraping-service endpoint this client's queries post to;
+  /// `fxcore::default_service_endpoint` for a new client.
+  const std::string& service_endpoint() const noexcept { return service_endpoint_; }
+  /// @brief Points this client at another scraping-service endpoint: an "https" address, or an
+  /// "http" one whose host is a loopback address (127.x.y.z, [::1], localhost), since the key
+  /// would travel in the clear. Throws std::invalid_argument otherwise, keeping the old one.
+  void set_service_endpoint(std::string_view endpoint);
+
+  /// @brief Told about every message line this client's operations print, on the thread that
+  /// runs the operation, after the line reached standard output. None for a new client.
+  const fxcore::MessageListener& message_listener() const noexcept { return message_listener_; }
+  /// @brief Replaces the listener (an empty function removes it).
+  void set_message_listener(fxcore::MessageListener listener) noexcept {
+    message_listener_ = std::move(listener);
+  }
+
+  /// @brief Fetches `url_endpoint` through the scraping service at
+  /// `fxcore::default_service_endpoint`; the page text, or the empty text after a failure that
+  /// has been printed.
   static std::string get_html_content(std::string_view url_endpoint, const HeaderMap& headers,
                                       IntegerArgument timeout = 30, TextArgument tag = "body");
+  /// @brief Fetches `url_endpoint` as `get_html_content` does, through this client's service
+  /// endpoint with its `headers`, telling this client's listener. The queries fetch this way.
+  std::string get_page(std::string_view url_endpoint, IntegerArgument timeout = 30,
+                       TextArgument tag = "body") const;
 
   /// @brief Today's calendar (tomorrow's for `shift` 1, yesterday's for -1).
   CalendarResult get_today() const;
@@ -194,6 +209,8 @@ class KELO_API ForexFactory {
 
  private:
   std::string api_key_;
+  std::string service_endpoint_;
+  fxcore::MessageListener message_listener_;
 };
 
 }  // namespace kelo
