@@ -325,6 +325,13 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
       throw std::invalid_argument("an event of another source than the period's cannot be saved");
   }
 
+  if (events.empty()) {
+    // The clients answer a failed fetch with an empty result: it is no reading of the period.
+    return read([&] {
+      return SaveResult{{}, !looked_at(period.source).overlaps(first, last), now};
+    });
+  }
+
   return write([&] {
     SaveResult result;
     result.saved_at = now;

@@ -186,6 +186,16 @@ TEST_F(StoreTest, AGoneEventIsReportedOnceAndAddedWhenItReturns) {
             (std::vector<Seen>{{K::event_added, "CPI m/m", "", ""}}));
 }
 
+TEST_F(StoreTest, AnEmptyResultIsAFailedFetchNotACancelledMonth) {
+  (void)store.save(march, base_month(), at(14h));
+  const SaveResult empty = store.save(march, {}, at(15h));
+  EXPECT_TRUE(empty.changes.empty());
+  EXPECT_FALSE(empty.first_look);
+  EXPECT_TRUE(store.changes_since(at(15h)).empty());
+  EXPECT_EQ(store.events(march)[0].last_seen, at(14h));
+  EXPECT_TRUE(store.save(march, base_month(), at(16h)).changes.empty());
+}
+
 TEST_F(StoreTest, OnlyEventsOfTheSavedPeriodCanBeGone) {
   const Period week{EventSource::forex_factory, 2026y / std::chrono::March / 8,
                     2026y / std::chrono::March / 11};
@@ -196,7 +206,9 @@ TEST_F(StoreTest, OnlyEventsOfTheSavedPeriodCanBeGone) {
             (std::vector<Seen>{{K::event_gone, "Core CPI m/m", "", ""}}));
   // The other source's calendar of the same days is a different period altogether.
   const Period street{EventSource::fx_street, march.first, march.last};
-  EXPECT_TRUE(store.save(street, {}, at(16h)).first_look);
+  CalendarEvent other = event("1", 10, "CPI m/m");
+  other.source = EventSource::fx_street;
+  EXPECT_TRUE(store.save(street, std::vector{other}, at(16h)).first_look);
   EXPECT_TRUE(store.changes_since(at(16h)).empty());
 }
 

@@ -116,7 +116,9 @@ class FXSTORE_API EventStore {
   /// @brief Saves one query's result for `period` in one transaction and returns what changed
   /// against what the store held: each event is matched by `fxcore::event_key`; a changed field
   /// adds a revision; an event the store listed in the period and `events` lacks is marked gone.
-  /// Events of `events` that repeat an earlier one's key are ignored.
+  /// Events of `events` that repeat an earlier one's key are ignored. An empty `events` changes
+  /// nothing: the clients return an empty result when a fetch fails, so it is taken for no
+  /// reading at all rather than for a period whose every event was cancelled.
   /// @param now the time to stamp the save and its changes with
   /// @throws std::invalid_argument when an event is of another source than `period`, or the
   /// period's days are not valid dates
