@@ -41,7 +41,57 @@ std::vector<Indicator> candidates_for(Date date) {
   return candidates;
 }
 
-std::vector<CalendarEvent> day_events(Date date, std::uint32_t seed, std::optional<Date> today) {
+// What a page shows of a day's releases: by `today` alone (the later half of today's events
+// still to come), or by the wall clock `now`, which also brings the changes of a live calendar.
+struct PageMoment {
+  std::optional<Date> today;
+  std::optional<std::chrono::local_seconds> now;
+};
+
+constexpr std::uint64_t live_stream = 0x11FE'C4A6;
+
+std::chrono::local_seconds at_minutes(Date date, int minutes) {
+  return std::chrono::local_days{date} + std::chrono::minutes{minutes};
+}
+
+bool is_timed(int minutes) {
+  return minutes >= 0 && minutes < detail::tentative;
+}
+
+// How one event changes while its calendar is live, drawn once for the event: the forecast is
+// revised, the release moved to a later time, each at a moment before the release; a revised
+// previous figure shows as such once the release is out.
+struct LivePlan {
+  int minutes = 0;  // the release time in force at `now`
+  bool released = false;
+  bool forecast_revised = false;
+};
+
+LivePlan live_plan(const Indicator& indicator, Date date, std::uint32_t id,
+                   std::chrono::local_seconds now, std::uint32_t seed) {
+  using std::chrono::minutes;
+  Random random = Random::from({seed, id, live_stream});
+  LivePlan plan;
+  plan.minutes = indicator.minutes;
+  const bool moves = random.chance(3);
+  const int later = random.between(2, 8) * 15;
+  const int moved_before = random.between(60, 36 * 60);
+  if (moves && is_timed(indicator.minutes) && indicator.minutes + later < detail::tentative &&
+      now >= at_minutes(date, indicator.minutes) - minutes{moved_before}) {
+    plan.minutes = indicator.minutes + later;
+  }
+  plan.released = is_timed(plan.minutes)
+                      ? now >= at_minutes(date, plan.minutes)
+                      : now >= std::chrono::local_days{date} + std::chrono::days{1};
+  const bool revises = random.chance(10);
+  const int revised_before = random.between(5, 24 * 60);
+  if (revises && now >= at_minutes(date, std::max(plan.minutes, 0)) - minutes{revised_before})
+    plan.forecast_revised = true;
+  return plan;
+}
+
+std::vector<CalendarEvent> day_events(Date date, std::uint32_t seed, const PageMoment& moment) {
+  const std::optional<Date>& today = moment.today;
   Random random =
       Random::from({seed, static_cast<std::uint64_t>(detail::day_number(date)), calendar_stream});
   std::vector<Indicator> candidates = candidates_for(date);
@@ -83,12 +133,44 @@ std::vector<CalendarEvent> day_events(Date date, std::uint32_t seed, std::option
 
   std::vector<CalendarEvent> events;
   events.reserve(chosen.size());
+  std::vector<int> minutes;  // each event's release time in force
   const auto base_id = static_cast<std::uint32_t>(100000 + detail::day_number(date) * 64);
   for (std::size_t position = 0; position < chosen.size(); ++position) {
-    const bool released = !today || date < *today || (date == *today && position < count / 2);
-    CalendarEvent event = detail::make_event(chosen[position].second, date, released, random);
-    event.id = base_id + static_cast<std::uint32_t>(position);
+    const Indicator& indicator = chosen[position].second;
+    const auto id = base_id + static_cast<std::uint32_t>(position);
+    if (!moment.now) {
+      const bool released = !today || date < *today || (date == *today && position < count / 2);
+      CalendarEvent event = detail::make_event(indicator, date, released, random);
+      event.id = id;
+      events.push_back(std::move(event));
+      continue;
+    }
+    const LivePlan plan = live_plan(indicator, date, id, *moment.now, seed);
+    CalendarEvent event = detail::make_event(indicator, date, plan.released, random);
+    event.id = id;
+    event.time = detail::twelve_hour_time(plan.minutes);
+    if (plan.forecast_revised && !event.forecast.empty()) {
+      Random revision = Random::from({seed, id, live_stream, 1});
+      event.forecast = detail::moved_figure(indicator, event.forecast, 0.4, revision);
+    }
+    if (!plan.released && !event.revised_from.empty()) {
+      event.previous = event.revised_from;  // the revision comes out with the release
+      event.revised_from.clear();
+    }
+    minutes.push_back(plan.minutes);
     events.push_back(std::move(event));
+  }
+  if (moment.now) {
+    // A moved event takes its place among the day's others.
+    std::vector<std::size_t> order(events.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&minutes](std::size_t a, std::size_t b) { return minutes[a] < minutes[b]; });
+    std::vector<CalendarEvent> sorted;
+    sorted.reserve(events.size());
+    for (const std::size_t index : order)
+      sorted.push_back(std::move(events[index]));
+    events = std::move(sorted);
   }
   return events;
 }
@@ -206,10 +288,14 @@ void append_figure(std::string& out, std::string_view figure, std::string_view m
   out += "</span>\n      ";
 }
 
+// Better or worse than the forecast, as a trader reads it: for unemployment and claims a lower
+// figure is the better one.
 std::string_view actual_mark(const CalendarEvent& event) {
-  if (event.actual.empty() || event.forecast.empty() || event.actual == event.forecast)
+  const auto actual = detail::figure_number(event.actual);
+  const auto forecast = detail::figure_number(event.forecast);
+  if (!actual || !forecast || *actual == *forecast)
     return "";
-  return event.id % 2 == 0 ? "better" : "worse";
+  return (*actual > *forecast) != detail::lower_is_better(event.name) ? "better" : "worse";
 }
 
 // The detail cell's hidden summary. Like everything in that cell it must stay clear of the
@@ -344,18 +430,32 @@ void append_event_row(std::string& out, const CalendarEvent& event, bool first_o
 
 }  // namespace
 
-std::vector<CalendarEvent> calendar_events(Date first, Date last, std::uint32_t seed,
-                                           std::optional<Date> today) {
+namespace {
+
+std::vector<CalendarEvent> events_of_days(Date first, Date last, std::uint32_t seed,
+                                          const PageMoment& moment) {
   std::vector<CalendarEvent> events;
   if (!first.ok() || !last.ok())
     return events;
   for (Date day = first; std::chrono::sys_days{day} <= std::chrono::sys_days{last};
        day = detail::add_days(day, 1)) {
-    std::vector<CalendarEvent> of_day = day_events(day, seed, today);
+    std::vector<CalendarEvent> of_day = day_events(day, seed, moment);
     events.insert(events.end(), std::make_move_iterator(of_day.begin()),
                   std::make_move_iterator(of_day.end()));
   }
   return events;
+}
+
+}  // namespace
+
+std::vector<CalendarEvent> calendar_events(Date first, Date last, std::uint32_t seed,
+                                           std::optional<Date> today) {
+  return events_of_days(first, last, seed, PageMoment{today, std::nullopt});
+}
+
+std::vector<CalendarEvent> calendar_events_at(Date first, Date last, std::chrono::local_seconds now,
+                                              std::uint32_t seed) {
+  return events_of_days(first, last, seed, PageMoment{std::nullopt, now});
 }
 
 std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint32_t seed) {
@@ -364,7 +464,7 @@ std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint3
   events.reserve(rows);
   for (Date day = 2026y / std::chrono::January / 4; events.size() < rows;
        day = detail::add_days(day, 1)) {
-    for (CalendarEvent& event : day_events(day, seed, std::nullopt)) {
+    for (CalendarEvent& event : day_events(day, seed, PageMoment{})) {
       if (events.size() == rows)
         break;
       events.push_back(std::move(event));
@@ -392,6 +492,11 @@ std::string render_calendar_page(std::span<const CalendarEvent> events) {
 
 std::string calendar_page(Date first, Date last, std::uint32_t seed, std::optional<Date> today) {
   return render_calendar_page(calendar_events(first, last, seed, today));
+}
+
+std::string calendar_page_at(Date first, Date last, std::chrono::local_seconds now,
+                             std::uint32_t seed) {
+  return render_calendar_page(calendar_events_at(first, last, now, seed));
 }
 
 std::string calendar_page_for_rows(std::size_t rows, std::uint32_t seed) {

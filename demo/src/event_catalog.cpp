@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace fxdemo::detail {
 namespace {
@@ -20,22 +21,22 @@ constexpr int at(int hour, int minute) {
 constexpr std::array calendar_catalog = {
     Indicator{"USD", "US", "Non-Farm Employment Change", high, at(8, 30), thousands, 180, 80, 0},
     Indicator{"USD", "US", "Unemployment Rate", high, at(8, 30), percent, 4.1, 0.2, 1},
-    Indicator{"USD", "US", "Average Hourly Earnings m/m", high, at(8, 30), percent, 0.3, 0.2, 1},
+    Indicator{"USD", "US", "Average Hourly Earnings m/m", medium, at(8, 30), percent, 0.3, 0.2, 1},
     Indicator{"USD", "US", "CPI m/m", high, at(8, 30), percent, 0.2, 0.2, 1},
     Indicator{"USD", "US", "Core CPI m/m", high, at(8, 30), percent, 0.3, 0.15, 1},
     Indicator{"USD", "US", "Core Retail Sales m/m", high, at(8, 30), percent, 0.3, 0.6, 1},
-    Indicator{"USD", "US", "Unemployment Claims", high, at(8, 30), thousands, 225, 20, 0},
-    Indicator{"USD", "US", "PPI m/m", medium, at(8, 30), percent, 0.2, 0.3, 1},
+    Indicator{"USD", "US", "Unemployment Claims", low, at(8, 30), thousands, 225, 20, 0},
+    Indicator{"USD", "US", "PPI m/m", low, at(8, 30), percent, 0.2, 0.3, 1},
     Indicator{"USD", "US", "Prelim GDP q/q", high, at(8, 30), percent, 2.1, 1.2, 1},
-    Indicator{"USD", "US", "Core PCE Price Index m/m", high, at(8, 30), percent, 0.2, 0.15, 1},
-    Indicator{"USD", "US", "Building Permits", medium, at(8, 30), millions, 1.45, 0.08, 2},
+    Indicator{"USD", "US", "Core PCE Price Index m/m", medium, at(8, 30), percent, 0.2, 0.15, 1},
+    Indicator{"USD", "US", "Building Permits", low, at(8, 30), millions, 1.45, 0.08, 2},
     Indicator{"USD", "US", "Trade Balance", low, at(8, 30), billions, -68.5, 6, 1},
-    Indicator{"USD", "US", "Empire State Manufacturing Index", medium, at(8, 30), index, -2, 8, 1},
-    Indicator{"USD", "US", "ISM Manufacturing PMI", high, at(10, 0), index, 49.5, 2.5, 1},
+    Indicator{"USD", "US", "Empire State Manufacturing Index", low, at(8, 30), index, -2, 8, 1},
+    Indicator{"USD", "US", "ISM Manufacturing PMI", medium, at(10, 0), index, 49.5, 2.5, 1},
     Indicator{"USD", "US", "ISM Services PMI", high, at(10, 0), index, 52.4, 2.5, 1},
-    Indicator{"USD", "US", "JOLTS Job Openings", medium, at(10, 0), millions, 7.6, 0.6, 2},
+    Indicator{"USD", "US", "JOLTS Job Openings", low, at(10, 0), millions, 7.6, 0.6, 2},
     Indicator{"USD", "US", "Prelim UoM Consumer Sentiment", medium, at(10, 0), index, 68, 5, 1},
-    Indicator{"USD", "US", "CB Consumer Confidence", high, at(10, 0), index, 101.5, 6, 1},
+    Indicator{"USD", "US", "CB Consumer Confidence", medium, at(10, 0), index, 101.5, 6, 1},
     Indicator{"USD", "US", "New Home Sales", low, at(10, 0), thousands, 680, 50, 0},
     Indicator{"USD", "US", "Crude Oil Inventories", low, at(10, 30), millions, -1.5, 3.5, 1},
     Indicator{"USD", "US", "Natural Gas Storage", low, at(10, 30), billions, 45, 40, 0},
@@ -43,62 +44,62 @@ constexpr std::array calendar_catalog = {
     Indicator{"USD", "US", "FOMC Member Speaks", medium, at(12, 30), none, 0, 0, 0},
     Indicator{"USD", "US", "Federal Budget Balance", low, at(14, 0), billions, -180, 90, 1},
     Indicator{"USD", "US", "FOMC Meeting Minutes", high, at(14, 0), none, 0, 0, 0},
-    Indicator{"EUR", "DE", "German Prelim CPI m/m", high, at(8, 0), percent, 0.2, 0.3, 1},
-    Indicator{"EUR", "DE", "German ZEW Economic Sentiment", medium, at(5, 0), index, 15.2, 10, 1},
+    Indicator{"EUR", "DE", "German Prelim CPI m/m", medium, at(8, 0), percent, 0.2, 0.3, 1},
+    Indicator{"EUR", "DE", "German ZEW Economic Sentiment", low, at(5, 0), index, 15.2, 10, 1},
     Indicator{"EUR", "DE", "German Ifo Business Climate", medium, at(4, 0), index, 86.5, 2, 1},
     Indicator{"EUR", "DE", "German Retail Sales m/m", low, at(2, 0), percent, 0.4, 1.2, 1},
-    Indicator{"EUR", "FR", "French Flash Services PMI", medium, at(3, 15), index, 48, 2, 1},
+    Indicator{"EUR", "FR", "French Flash Services PMI", low, at(3, 15), index, 48, 2, 1},
     Indicator{"EUR", "IT", "Italian Industrial Production m/m", low, at(4, 0), percent, 0.1, 0.8,
               1},
     Indicator{"EUR", "EU", "Flash Manufacturing PMI", medium, at(4, 0), index, 46.1, 2, 1},
     Indicator{"EUR", "EU", "Flash Services PMI", medium, at(4, 0), index, 51.2, 2, 1},
-    Indicator{"EUR", "EU", "Core CPI Flash Estimate y/y", high, at(5, 0), percent, 2.3, 0.4, 1},
+    Indicator{"EUR", "EU", "Core CPI Flash Estimate y/y", medium, at(5, 0), percent, 2.3, 0.4, 1},
     Indicator{"EUR", "EU", "Unemployment Rate", low, at(5, 0), percent, 6.3, 0.1, 1},
     Indicator{"EUR", "EU", "Main Refinancing Rate", high, at(8, 15), percent, 3.15, 0, 2},
     Indicator{"EUR", "EU", "ECB Press Conference", high, at(8, 45), none, 0, 0, 0},
-    Indicator{"EUR", "EU", "ECB President Speaks", high, at(9, 30), none, 0, 0, 0},
+    Indicator{"EUR", "EU", "ECB President Speaks", medium, at(9, 30), none, 0, 0, 0},
     Indicator{"GBP", "UK", "CPI y/y", high, at(2, 0), percent, 2.6, 0.3, 1},
-    Indicator{"GBP", "UK", "GDP m/m", high, at(2, 0), percent, 0.1, 0.3, 1},
-    Indicator{"GBP", "UK", "Claimant Count Change", high, at(2, 0), thousands, 20.5, 15, 1},
-    Indicator{"GBP", "UK", "Average Earnings Index 3m/y", medium, at(2, 0), percent, 5.2, 0.4, 1},
-    Indicator{"GBP", "UK", "Retail Sales m/m", high, at(2, 0), percent, 0.2, 0.8, 1},
-    Indicator{"GBP", "UK", "Flash Services PMI", high, at(4, 30), index, 51.1, 1.5, 1},
+    Indicator{"GBP", "UK", "GDP m/m", medium, at(2, 0), percent, 0.1, 0.3, 1},
+    Indicator{"GBP", "UK", "Claimant Count Change", medium, at(2, 0), thousands, 20.5, 15, 1},
+    Indicator{"GBP", "UK", "Average Earnings Index 3m/y", low, at(2, 0), percent, 5.2, 0.4, 1},
+    Indicator{"GBP", "UK", "Retail Sales m/m", medium, at(2, 0), percent, 0.2, 0.8, 1},
+    Indicator{"GBP", "UK", "Flash Services PMI", medium, at(4, 30), index, 51.1, 1.5, 1},
     Indicator{"GBP", "UK", "Official Bank Rate", high, at(7, 0), percent, 4.75, 0, 2},
-    Indicator{"GBP", "UK", "BOE Gov Speaks", high, at(10, 30), none, 0, 0, 0},
+    Indicator{"GBP", "UK", "BOE Gov Speaks", medium, at(10, 30), none, 0, 0, 0},
     Indicator{"JPY", "JP", "Household Spending y/y", low, at(19, 30), percent, -1.1, 1.5, 1},
     Indicator{"JPY", "JP", "Tokyo Core CPI y/y", medium, at(19, 30), percent, 2.2, 0.3, 1},
-    Indicator{"JPY", "JP", "Tankan Manufacturing Index", medium, at(19, 50), index, 13, 2, 0},
+    Indicator{"JPY", "JP", "Tankan Manufacturing Index", low, at(19, 50), index, 13, 2, 0},
     Indicator{"JPY", "JP", "Prelim GDP q/q", medium, at(19, 50), percent, 0.3, 0.5, 1},
     Indicator{"JPY", "JP", "Trade Balance", low, at(19, 50), trillions, -0.45, 0.4, 2},
     Indicator{"JPY", "JP", "BOJ Policy Rate", high, at(22, 0), percent, 0.25, 0, 2},
     Indicator{"AUD", "AU", "Employment Change", high, at(19, 30), thousands, 25, 20, 1},
-    Indicator{"AUD", "AU", "Unemployment Rate", high, at(19, 30), percent, 4.1, 0.1, 1},
-    Indicator{"AUD", "AU", "CPI q/q", high, at(19, 30), percent, 0.8, 0.3, 1},
-    Indicator{"AUD", "AU", "Retail Sales m/m", medium, at(19, 30), percent, 0.4, 0.5, 1},
+    Indicator{"AUD", "AU", "Unemployment Rate", medium, at(19, 30), percent, 4.1, 0.1, 1},
+    Indicator{"AUD", "AU", "CPI q/q", medium, at(19, 30), percent, 0.8, 0.3, 1},
+    Indicator{"AUD", "AU", "Retail Sales m/m", low, at(19, 30), percent, 0.4, 0.5, 1},
     Indicator{"AUD", "AU", "Cash Rate", high, at(22, 30), percent, 4.35, 0, 2},
-    Indicator{"AUD", "AU", "RBA Rate Statement", high, at(22, 30), none, 0, 0, 0},
+    Indicator{"AUD", "AU", "RBA Rate Statement", medium, at(22, 30), none, 0, 0, 0},
     Indicator{"CAD", "CA", "Employment Change", high, at(8, 30), thousands, 22.5, 25, 1},
-    Indicator{"CAD", "CA", "Unemployment Rate", high, at(8, 30), percent, 6.7, 0.2, 1},
-    Indicator{"CAD", "CA", "CPI m/m", high, at(8, 30), percent, 0.3, 0.3, 1},
+    Indicator{"CAD", "CA", "Unemployment Rate", medium, at(8, 30), percent, 6.7, 0.2, 1},
+    Indicator{"CAD", "CA", "CPI m/m", medium, at(8, 30), percent, 0.3, 0.3, 1},
     Indicator{"CAD", "CA", "Retail Sales m/m", medium, at(8, 30), percent, 0.3, 0.7, 1},
-    Indicator{"CAD", "CA", "GDP m/m", medium, at(8, 30), percent, 0.1, 0.2, 1},
+    Indicator{"CAD", "CA", "GDP m/m", low, at(8, 30), percent, 0.1, 0.2, 1},
     Indicator{"CAD", "CA", "Overnight Rate", high, at(9, 45), percent, 3.25, 0, 2},
-    Indicator{"CAD", "CA", "Ivey PMI", medium, at(10, 0), index, 53.5, 4, 1},
+    Indicator{"CAD", "CA", "Ivey PMI", low, at(10, 0), index, 53.5, 4, 1},
     Indicator{"CHF", "CH", "Unemployment Rate", low, at(1, 45), percent, 2.6, 0.1, 1},
     Indicator{"CHF", "CH", "Trade Balance", low, at(2, 0), billions, 4.5, 1.2, 2},
     Indicator{"CHF", "CH", "CPI m/m", medium, at(2, 30), percent, 0.1, 0.2, 1},
     Indicator{"CHF", "CH", "SNB Policy Rate", high, at(3, 30), percent, 0.5, 0, 2},
     Indicator{"CHF", "CH", "Manufacturing PMI", low, at(3, 30), index, 48.5, 2, 1},
     Indicator{"NZD", "NZ", "Trade Balance", low, at(16, 45), millions, -350, 300, 0},
-    Indicator{"NZD", "NZ", "Employment Change q/q", high, at(16, 45), percent, 0.3, 0.4, 1},
-    Indicator{"NZD", "NZ", "CPI q/q", high, at(16, 45), percent, 0.6, 0.4, 1},
+    Indicator{"NZD", "NZ", "Employment Change q/q", medium, at(16, 45), percent, 0.3, 0.4, 1},
+    Indicator{"NZD", "NZ", "CPI q/q", medium, at(16, 45), percent, 0.6, 0.4, 1},
     Indicator{"NZD", "NZ", "Official Cash Rate", high, at(20, 0), percent, 4.25, 0, 2},
     Indicator{"NZD", "NZ", "GDT Price Index", low, at(9, 0), percent, 1.2, 2.5, 1},
     Indicator{"CNY", "CN", "CPI y/y", medium, at(20, 30), percent, 0.3, 0.4, 1},
-    Indicator{"CNY", "CN", "Caixin Manufacturing PMI", medium, at(20, 45), index, 50.5, 1.5, 1},
+    Indicator{"CNY", "CN", "Caixin Manufacturing PMI", low, at(20, 45), index, 50.5, 1.5, 1},
     Indicator{"CNY", "CN", "Industrial Production y/y", low, at(21, 0), percent, 5.4, 0.6, 1},
     Indicator{"CNY", "CN", "Trade Balance", medium, at(22, 0), billions, 95, 12, 1},
-    Indicator{"CNY", "CN", "New Loans", medium, at(22, 0), billions, 950, 400, 0},
+    Indicator{"CNY", "CN", "New Loans", low, at(22, 0), billions, 950, 400, 0},
 };
 
 constexpr std::array minor_catalog = {
@@ -107,6 +108,21 @@ constexpr std::array minor_catalog = {
     Indicator{"BRL", "BR", "IPCA Inflation m/m", low, at(7, 0), percent, 0.4, 0.3, 2},
     Indicator{"INR", "IN", "HSBC Manufacturing PMI", low, at(0, 0), index, 56.5, 1.5, 1},
     Indicator{"SEK", "SE", "Riksbank Rate Decision", medium, at(3, 30), percent, 2.75, 0, 2},
+};
+
+// Releases the widget lists and the calendar leaves out; their names share too little with the
+// calendar's to be taken for one of its events.
+constexpr std::array widget_only_catalog = {
+    Indicator{"USD", "US", "Redbook Index (YoY)", low, at(8, 55), percent, 5.1, 1.2, 1},
+    Indicator{"USD", "US", "MBA Mortgage Applications", low, at(7, 0), percent, 1.5, 6, 1},
+    Indicator{"EUR", "DE", "GfK Consumer Confidence Survey", low, at(2, 0), index, -21, 2, 1},
+    Indicator{"GBP", "UK", "BRC Like-For-Like Retail Sales (YoY)", low, at(19, 1), percent, 1.1, 1,
+              1},
+    Indicator{"JPY", "JP", "Foreign Bond Investment", low, at(19, 50), billions, 350, 500, 1},
+    Indicator{"AUD", "AU", "Westpac Consumer Confidence", low, at(18, 30), percent, 0.4, 3, 1},
+    Indicator{"CAD", "CA", "RBC Manufacturing PMI", low, at(9, 30), index, 50.2, 1.5, 1},
+    Indicator{"CHF", "CH", "SECO Consumer Climate", low, at(1, 45), index, -38, 3, 0},
+    Indicator{"NZD", "NZ", "ANZ Commodity Price", low, at(20, 0), percent, 0.5, 2, 1},
 };
 
 constexpr std::array holidays = {
@@ -192,6 +208,19 @@ std::span<const Indicator> minor_indicators() noexcept {
   return minor_catalog;
 }
 
+std::span<const Indicator> widget_only_indicators() noexcept {
+  return widget_only_catalog;
+}
+
+const Indicator* find_calendar_indicator(std::string_view currency,
+                                         std::string_view name) noexcept {
+  for (const Indicator& indicator : calendar_catalog) {
+    if (indicator.currency == currency && indicator.name == name)
+      return &indicator;
+  }
+  return nullptr;
+}
+
 const Indicator& bank_holiday(std::string_view currency) noexcept {
   for (const Indicator& holiday : holidays) {
     if (holiday.currency == currency)
@@ -260,6 +289,31 @@ CalendarEvent make_event(const Indicator& indicator, Date date, bool released, R
   if (without_consensus)
     event.forecast.clear();
   return event;
+}
+
+std::optional<double> figure_number(std::string_view figure) {
+  std::size_t end = 0;
+  while (end < figure.size() &&
+         (figure[end] == '-' || figure[end] == '.' || (figure[end] >= '0' && figure[end] <= '9')))
+    ++end;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(figure.data(), figure.data() + end, value);
+  if (end == 0 || error != std::errc() || stop != figure.data() + end)
+    return std::nullopt;
+  return value;
+}
+
+std::string moved_figure(const Indicator& indicator, std::string_view figure, double share,
+                         Random& random) {
+  const auto value = figure_number(figure);
+  if (!value || indicator.kind == none)
+    return std::string(figure);
+  return format_figure(near(*value, indicator.spread * share, random), indicator);
+}
+
+bool lower_is_better(std::string_view name) noexcept {
+  return name.find("Unemployment") != std::string_view::npos ||
+         name.find("Claim") != std::string_view::npos;
 }
 
 }  // namespace fxdemo::detail

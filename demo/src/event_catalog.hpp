@@ -4,6 +4,7 @@
 // into an event with plausible figures.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ struct Indicator {
 std::span<const Indicator> calendar_indicators() noexcept;
 /// Indicators of minor currencies that only the FX Street widget shows.
 std::span<const Indicator> minor_indicators() noexcept;
+/// Indicators of the major currencies that the FX Street widget lists and the calendar does not.
+std::span<const Indicator> widget_only_indicators() noexcept;
+/// The calendar's indicator of that currency and name; null when there is none.
+const Indicator* find_calendar_indicator(std::string_view currency, std::string_view name) noexcept;
 /// A one-day holiday, released "All Day" without figures.
 const Indicator& bank_holiday(std::string_view currency) noexcept;
 
@@ -55,5 +60,17 @@ std::string twelve_hour_time(int minutes);
 
 /// The event `indicator` gives on `date`; `released` says whether its actual figure is out.
 CalendarEvent make_event(const Indicator& indicator, Date date, bool released, Random& random);
+
+/// `figure` (as `make_event` writes it for `indicator`) moved by up to `share` of the
+/// indicator's spread, written the same way; `figure` itself when it holds no number or the
+/// move rounds away.
+std::string moved_figure(const Indicator& indicator, std::string_view figure, double share,
+                         Random& random);
+
+/// The number a figure text holds ("-1.5%" -> -1.5, "250K" -> 250); nothing for "<0.1%", "".
+std::optional<double> figure_number(std::string_view figure);
+
+/// Whether a lower figure is the better news for the currency (unemployment, claims).
+bool lower_is_better(std::string_view name) noexcept;
 
 }  // namespace fxdemo::detail

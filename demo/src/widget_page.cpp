@@ -1,7 +1,9 @@
 // The FX Street-like calendar widget table and the service reply that carries it.
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace fxdemo {
 namespace {
 
+using detail::Indicator;
 using detail::Random;
 
 constexpr std::uint64_t widget_stream = 0xF5'7EE7;
@@ -45,16 +48,118 @@ std::string widget_time(const CalendarEvent& event) {
   return two_digits(hour) + ':' + event.time.substr(colon + 1, 2);
 }
 
-WidgetRow row_of(const CalendarEvent& event) {
-  return WidgetRow{event.date,    widget_time(event), event.currency,
-                   event.country, event.country_code, event.name,
-                   event.actual,  event.forecast,     event.previous};
+constexpr std::uint64_t habit_stream = 0x4AB1'75;
+
+struct Rewrite {
+  std::string_view from;
+  std::string_view to;
+};
+
+// The widget's words for the calendar's, tried in order on the whole name.
+constexpr std::array<Rewrite, 16> rewrites = {{
+    {"German ", ""},
+    {"French ", ""},
+    {"Italian ", ""},
+    {"Non-Farm Employment Change", "Nonfarm Payrolls"},
+    {"Unemployment Claims", "Initial Jobless Claims"},
+    {"Core CPI", "Consumer Price Index ex Food & Energy"},
+    {"CPI", "Consumer Price Index"},
+    {"PPI", "Producer Price Index"},
+    {"GDP", "Gross Domestic Product"},
+    {"Core PCE Price Index", "Core Personal Consumption Expenditures - Price Index"},
+    {"UoM", "Michigan"},
+    {"Gov Speaks", "Governor Speech"},
+    {"Speaks", "Speech"},
+    {" m/m", " (MoM)"},
+    {" y/y", " (YoY)"},
+    {" q/q", " (QoQ)"},
+}};
+
+// The stages the calendar writes in front and the widget after the name.
+constexpr std::array<std::string_view, 3> stage_words = {"Flash Estimate ", "Prelim ", "Flash "};
+
+// The widget's name for a calendar event: its own words for the common abbreviations, the
+// period in brackets, the stage last, the country left to the flag.
+std::string widget_name(std::string_view calendar_name) {
+  std::string name(calendar_name);
+  bool preliminary = false;
+  for (const std::string_view stage : stage_words) {
+    if (const auto at = name.find(stage); at != std::string::npos) {
+      name.erase(at, stage.size());
+      preliminary = true;
+    }
+    // "Core CPI Flash Estimate y/y": the stage may stand before the period too.
+    const std::string inner = " " + std::string(stage.substr(0, stage.size() - 1));
+    if (const auto at = name.find(inner); at != std::string::npos) {
+      name.erase(at, inner.size());
+      preliminary = true;
+    }
+  }
+  for (const Rewrite& rewrite : rewrites) {
+    if (const auto at = name.find(rewrite.from); at != std::string::npos)
+      name.replace(at, rewrite.from.size(), rewrite.to);
+  }
+  if (preliminary)
+    name += " Prelim";
+  return name;
 }
 
-std::vector<WidgetRow> day_rows(Date date, std::uint32_t seed, std::optional<Date> today) {
+WidgetRow row_of(const CalendarEvent& event) {
+  return WidgetRow{event.date,    widget_time(event), event.currency,
+                   event.country, event.country_code, widget_name(event.name),
+                   event.actual,  event.forecast,     event.previous,
+                   event.id};
+}
+
+// "13:30" moved `minutes` later, when that stays within the day.
+std::string later_time(const std::string& time, int minutes) {
+  const int at = minutes_of(time);
+  if (time.size() != 5 || at + minutes >= 24 * 60)
+    return time;
+  return two_digits((at + minutes) / 60) + ':' + two_digits((at + minutes) % 60);
+}
+
+// The widget's row for a calendar event, with the disagreements of a second site; nothing when
+// the widget leaves the event out.
+std::optional<WidgetRow> widget_row(const CalendarEvent& event, std::uint32_t seed) {
+  Random random = Random::from({seed, event.id, habit_stream});
+  const bool missing = random.chance(2);
+  const bool later = random.chance(1);
+  const bool other_consensus = random.chance(3);
+  if (missing)
+    return std::nullopt;
+  WidgetRow row = row_of(event);
+  if (later)
+    row.time = later_time(row.time, 60);
+  if (other_consensus) {
+    if (const Indicator* indicator = detail::find_calendar_indicator(event.currency, event.name)) {
+      const std::string moved = detail::moved_figure(*indicator, row.consensus, 0.5, random);
+      if (moved != row.consensus)
+        row.consensus = moved;
+    }
+  }
+  return row;
+}
+
+// Which releases are out: by `today` alone (events after it are to come), or by the clock.
+struct WidgetMoment {
+  std::optional<Date> today;
+  std::optional<std::chrono::local_seconds> now;
+
+  bool released(Date date, int minutes) const {
+    if (now)
+      return *now >= std::chrono::local_days{date} + std::chrono::minutes{minutes};
+    return !today || date < *today;
+  }
+};
+
+std::vector<WidgetRow> day_rows(Date date, std::uint32_t seed, const WidgetMoment& moment) {
   std::vector<WidgetRow> rows;
-  for (const CalendarEvent& event : calendar_events(date, date, seed, today)) {
-    rows.push_back(row_of(event));
+  const auto events = moment.now ? calendar_events_at(date, date, *moment.now, seed)
+                                 : calendar_events(date, date, seed, moment.today);
+  for (const CalendarEvent& event : events) {
+    if (auto row = widget_row(event, seed))
+      rows.push_back(std::move(*row));
   }
   const std::chrono::weekday weekday{std::chrono::sys_days{date}};
   if (weekday != std::chrono::Saturday && weekday != std::chrono::Sunday) {
@@ -63,9 +168,20 @@ std::vector<WidgetRow> day_rows(Date date, std::uint32_t seed, std::optional<Dat
     const auto minors = detail::minor_indicators();
     const int extra = random.between(1, 3);
     for (int index = 0; index < extra; ++index) {
-      const bool released = !today || date < *today;
-      CalendarEvent event = detail::make_event(random.pick(minors), date, released, random);
+      const Indicator& indicator = random.pick(minors);
+      CalendarEvent event =
+          detail::make_event(indicator, date, moment.released(date, indicator.minutes), random);
       rows.push_back(row_of(event));
+      rows.back().calendar_id = 0;
+    }
+    Random own = Random::from(
+        {seed, static_cast<std::uint64_t>(detail::day_number(date)), widget_stream, habit_stream});
+    if (own.chance(60)) {
+      const Indicator& indicator = own.pick(detail::widget_only_indicators());
+      CalendarEvent event =
+          detail::make_event(indicator, date, moment.released(date, indicator.minutes), own);
+      rows.push_back(row_of(event));
+      rows.back().calendar_id = 0;
     }
   }
   std::stable_sort(rows.begin(), rows.end(), [](const WidgetRow& left, const WidgetRow& right) {
@@ -119,18 +235,32 @@ void append_row(std::string& out, const WidgetRow& row, std::size_t index, bool 
 
 }  // namespace
 
-std::vector<WidgetRow> widget_events(Date first, Date last, std::uint32_t seed,
-                                     std::optional<Date> today) {
+namespace {
+
+std::vector<WidgetRow> rows_of_days(Date first, Date last, std::uint32_t seed,
+                                    const WidgetMoment& moment) {
   std::vector<WidgetRow> rows;
   if (!first.ok() || !last.ok())
     return rows;
   for (Date day = first; std::chrono::sys_days{day} <= std::chrono::sys_days{last};
        day = detail::add_days(day, 1)) {
-    std::vector<WidgetRow> of_day = day_rows(day, seed, today);
+    std::vector<WidgetRow> of_day = day_rows(day, seed, moment);
     rows.insert(rows.end(), std::make_move_iterator(of_day.begin()),
                 std::make_move_iterator(of_day.end()));
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<WidgetRow> widget_events(Date first, Date last, std::uint32_t seed,
+                                     std::optional<Date> today) {
+  return rows_of_days(first, last, seed, WidgetMoment{today, std::nullopt});
+}
+
+std::vector<WidgetRow> widget_events_at(Date first, Date last, std::chrono::local_seconds now,
+                                        std::uint32_t seed) {
+  return rows_of_days(first, last, seed, WidgetMoment{std::nullopt, now});
 }
 
 std::string render_widget_page(Date first, Date last, std::span<const WidgetRow> rows,
@@ -171,6 +301,11 @@ std::string render_widget_page(Date first, Date last, std::span<const WidgetRow>
 
 std::string widget_page(Date first, Date last, std::uint32_t seed, std::optional<Date> today) {
   return render_widget_page(first, last, widget_events(first, last, seed, today));
+}
+
+std::string widget_page_at(Date first, Date last, std::chrono::local_seconds now,
+                           std::uint32_t seed) {
+  return render_widget_page(first, last, widget_events_at(first, last, now, seed));
 }
 
 std::string widget_reply(std::string_view html) {

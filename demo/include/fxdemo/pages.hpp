@@ -63,6 +63,16 @@ struct CalendarEvent {
 std::vector<CalendarEvent> calendar_events(Date first, Date last, std::uint32_t seed = 1,
                                            std::optional<Date> today = std::nullopt);
 
+/// @brief The events of the days `first` to `last` as a live calendar shows them at the
+/// wall-clock moment `now` (the page's own zone): each is released (its actual figure shown)
+/// once its time has passed, all-day and unconfirmed ones the next day. Now and then, at a
+/// moment drawn for the event before its release, a forecast is revised or the release is moved
+/// to a later time; a revised previous figure shows as revised once the release is out. The
+/// same `now` always gives the same events, and a later `now` keeps every change an earlier one
+/// showed, so refreshing a page over time sees releases and revisions come in.
+std::vector<CalendarEvent> calendar_events_at(Date first, Date last, std::chrono::local_seconds now,
+                                              std::uint32_t seed = 1);
+
 /// @brief Exactly `rows` events on consecutive days from Sunday 4 January 2026 on.
 std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint32_t seed = 1);
 
@@ -72,12 +82,19 @@ std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint3
 /// `table.calendar__table` has a row of `th` cells, and per day a day-breaker row followed by
 /// one row per event. A day's first row shows the date (`<span>Mon</span><span>Jan 6</span>`);
 /// a row whose time equals the one above it on the same day shows an empty time cell. Each row
-/// is about 2 KB of markup.
+/// carries its id (`data-event-id`), an impact icon (`icon--ff-impact-red`, `-ora`, `-yel`,
+/// `-gra` with its title), a detail link (`#detail=<id>`), a `better` or `worse` mark on an
+/// actual figure that beat or missed its forecast (lower is better for unemployment and claims),
+/// and a `revised` previous figure titled "Revised from ...". Each row is about 2 KB of markup.
 std::string render_calendar_page(std::span<const CalendarEvent> events);
 
 /// @brief `render_calendar_page(calendar_events(first, last, seed, today))`.
 std::string calendar_page(Date first, Date last, std::uint32_t seed = 1,
                           std::optional<Date> today = std::nullopt);
+
+/// @brief `render_calendar_page(calendar_events_at(first, last, now, seed))`.
+std::string calendar_page_at(Date first, Date last, std::chrono::local_seconds now,
+                             std::uint32_t seed = 1);
 
 /// @brief `render_calendar_page(calendar_events_for_rows(rows, seed))`: a page of a chosen size
 /// for benchmarks (1,000 rows make about 2 MB).
@@ -142,15 +159,27 @@ struct WidgetRow {
   std::string actual;
   std::string consensus;
   std::string previous;
+  /// The `CalendarEvent::id` of the calendar event this row lists; 0 for a release only the
+  /// widget lists. The true pairing of the two sites' events, for measuring a matcher.
+  std::uint32_t calendar_id = 0;
 
   friend bool operator==(const WidgetRow&, const WidgetRow&) = default;
 };
 
 /// @brief The widget's rows for the days `first` to `last` (both included). They show the
 /// calendar's events of those days on the 24-hour clock ("All Day" as "24h", "Tentative" as
-/// "Tentative" or "n/a"), plus a few events of minor currencies.
+/// "Tentative" or "n/a") under the widget's own names ("Nonfarm Payrolls", "Consumer Price Index
+/// (MoM) Prelim" with the country on the flag), plus a few events of minor currencies. As two
+/// real sites do, they disagree now and then: about 2% of the calendar's events are missing,
+/// about 1% are listed an hour later and about 3% have another consensus than the calendar's
+/// forecast; and most weekdays list a release of a major currency the calendar leaves out.
 std::vector<WidgetRow> widget_events(Date first, Date last, std::uint32_t seed = 1,
                                      std::optional<Date> today = std::nullopt);
+
+/// @brief The widget's rows as a live widget shows them at the wall-clock moment `now`,
+/// releases and changes following `calendar_events_at`.
+std::vector<WidgetRow> widget_events_at(Date first, Date last, std::chrono::local_seconds now,
+                                        std::uint32_t seed = 1);
 
 /// @brief The widget's HTML: a table with a date row for every day from `first` to `last`
 /// (`<td class="fxst-td-date">Monday, Jan 06</td>`) followed by that day's event rows
@@ -163,6 +192,10 @@ std::string render_widget_page(Date first, Date last, std::span<const WidgetRow>
 /// @brief `render_widget_page(first, last, widget_events(first, last, seed, today))`.
 std::string widget_page(Date first, Date last, std::uint32_t seed = 1,
                         std::optional<Date> today = std::nullopt);
+
+/// @brief `render_widget_page(first, last, widget_events_at(first, last, now, seed))`.
+std::string widget_page_at(Date first, Date last, std::chrono::local_seconds now,
+                           std::uint32_t seed = 1);
 
 /// @brief The scraping service's reply that carries `html` to the FX Street client: a JSON
 /// object whose "content" is JSON text whose "content" is `html`.
