@@ -4,9 +4,11 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <span>
 
 #include "console.hpp"
 #include "html/document.hpp"
+#include "html/table_rows.hpp"
 #include "whitespace.hpp"
 #include "widget_datetime.hpp"
 
@@ -58,10 +60,10 @@ void take_cell(const Element& td, RowCells& cells, std::size_t& missing) {
   }
 }
 
-RowCells find_cells(const Element& row) {
+RowCells find_cells(std::span<const Element> row_cells) {
   RowCells cells{};
   std::size_t missing = cell_count;
-  for (const Element& td : row.find_all("td")) {
+  for (const Element& td : row_cells) {
     take_cell(td, cells, missing);
     if (missing == 0)
       break;
@@ -131,15 +133,12 @@ WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::str
   WidgetEvents events;
   CarriedDate current_date;
 
-  const std::vector<Element> rows = document.find_all("tr");
-  for (std::size_t next = 0; next < rows.size();) {
-    const Element& row = rows[next];
-    // A row written inside another row (markup the widget never sends) is read as part of the
-    // outer one. Taken as a row of its own, its cells would be read again at every level of
-    // nesting, and their texts would repeat those of the rows nested in them.
-    next += 1 + row.find_all("tr").size();
-
-    const RowCells cells = find_cells(row);
+  // Every row at any depth, with every cell below it (tables nested in cells included, up to
+  // the nesting bound of TableRows).
+  const fxcore::html::TableRows rows(document);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const Element row = rows.row(r);
+    const RowCells cells = find_cells(rows.cells_of(r));
     if (std::string date = text_of(cells[date_cell]); !date.empty())
       current_date = CarriedDate(std::move(date));
 

@@ -50,14 +50,16 @@ class Reader {
     return true;
   }
 
-  // A blank of the pattern: any run of white space, possibly none.
-  void skip_space() {
+  // A blank of the pattern: a run of one or more white-space characters.
+  bool take_space() {
+    const std::size_t start = position_;
     while (!at_end()) {
       const std::size_t length = fxcore::detail::space_length_at(text_, position_);
       if (length == 0)
-        return;
+        break;
       position_ += length;
     }
+    return position_ > start;
   }
 
   // One or two ASCII digits; -1 when there is no digit.
@@ -106,11 +108,14 @@ DayAndTime read_day_and_time(std::string_view text) {
   take_one_of(reader, weekday_names);
   if (!reader.take_char(','))
     mismatch();
-  reader.skip_space();
+  if (!reader.take_space())
+    mismatch();
   result.month = static_cast<unsigned>(take_one_of(reader, month_abbreviations)) + 1;
-  reader.skip_space();
+  if (!reader.take_space())
+    mismatch();
   result.day = take_bounded(reader, 1, 31);
-  reader.skip_space();
+  if (!reader.take_space())
+    mismatch();
   result.hour = take_bounded(reader, 0, 23);
   if (!reader.take_char(':'))
     mismatch();

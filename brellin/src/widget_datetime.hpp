@@ -26,8 +26,8 @@ struct DayAndTime {
 };
 
 /// Reads `text` by "%A, %b %d %H:%M": an English weekday in full and a three-letter English month
-/// in any letter case, any run of (Unicode) white space where the pattern has a blank (none
-/// included), one or two digits for day, hour and minute. The whole text must match. Throws
+/// in any letter case, a run of one or more (Unicode) white-space characters where the pattern
+/// has a blank, one or two digits for day, hour and minute. The whole text must match. Throws
 /// `DateTimeTextError` otherwise.
 DayAndTime read_day_and_time(std::string_view text);
 

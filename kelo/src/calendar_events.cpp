@@ -3,6 +3,7 @@
 // keeping a row), read with everything the page says about each event.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,21 +67,22 @@ fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
   bool seen_date = false;
   std::optional<TimeReading> last_time;
 
-  CellWordFinder word_finder;
-  for (const Element& row : outermost(calendar_table.find_all("tr"), "tr")) {
-    const std::vector<Element> cells = outermost(row.find_all("td"), "td");
+  const CalendarRows rows(calendar_table);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::span<const Element> cells = rows.cells_of(row);
     if (cells.empty())
       continue;
 
     CalendarEvent event;
     std::optional<TimeReading> time;  // absent: the row has no time cell
-    for (const Element& cell : cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const Element& cell = cells[c];
       if (cell.has_class("calendar__impact"))
         event.impact = read_impact(cell);
       else if (cell.has_class("calendar__detail"))
         event.detail_url = detail_link(cell, page_address);
 
-      const unsigned words = word_finder.find(cell);
+      const unsigned words = rows.words_of(row, c);
       auto has = [words](CellWord word) { return (words & word) != 0; };
       if (event.name.empty() && has(word_event)) {
         event.name = cell.text();
@@ -120,7 +122,7 @@ fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
       event.time_text = std::move(time->text);
       event.time_of_day = time->clock;
     }
-    event.id = row_id(row);
+    event.id = row_id(rows.row(row));
     events.push_back(std::move(event));
   }
   return events;

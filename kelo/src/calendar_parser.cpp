@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,29 +77,6 @@ std::string set_weekday_apart(const std::string& date) {
   return date;
 }
 
-}  // namespace
-
-namespace detail {
-
-// The elements of `found` (all elements named `name` below some element, in document order)
-// that lie in no other of them. A row written inside another row, or a cell inside another cell,
-// is read as part of the outer one: taken on its own as well, it would be read again at every
-// level of nesting, and a page of nested rows would cost time and memory quadratic in its size.
-std::vector<Element> outermost(const std::vector<Element>& found, std::string_view name) {
-  std::vector<Element> result;
-  for (std::size_t next = 0; next < found.size();) {
-    result.push_back(found[next]);
-    next += 1 + found[next].find_all(name).size();
-  }
-  return result;
-}
-
-}  // namespace detail
-
-namespace {
-
-using detail::outermost;
-
 // What one row has gathered so far; absent texts are empty optionals.
 struct RowFields {
   std::optional<std::string> date{""};
@@ -145,15 +123,16 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
     }
   };
 
-  detail::CellWordFinder word_finder;
-  for (const Element& row : outermost(calendar_table.find_all("tr"), "tr")) {
-    const std::vector<Element> cells = outermost(row.find_all("td"), "td");
+  const detail::CalendarRows rows(calendar_table);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const std::span<const Element> cells = rows.cells_of(row);
     if (cells.empty())
       continue;  // header rows and the like
 
     RowFields fields;
-    for (const Element& cell : cells) {
-      const unsigned words = word_finder.find(cell);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const Element& cell = cells[c];
+      const unsigned words = rows.words_of(row, c);
       auto has = [words](detail::CellWord word) { return (words & word) != 0; };
       if (fields.name.empty() && has(detail::word_event)) {
         fields.name = cell.text();

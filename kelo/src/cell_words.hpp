@@ -1,10 +1,15 @@
 #pragma once
 
-// The words that sort the cells of a calendar row, found in one pass over a cell's markup.
+// The rows of a calendar table and the words that sort their cells, found in the cells' markup
+// without writing it.
 
-#include <string>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "html/document.hpp"
+#include "html/markup_words.hpp"
+#include "html/table_rows.hpp"
 
 namespace kelo::detail {
 
@@ -20,15 +25,47 @@ enum CellWord : unsigned {
 };
 
 /// Finds which of the words a cell's markup holds, ASCII letter case ignored: the same answer as
-/// `Element::markup_contains(word, Case::ascii_insensitive)` for each word, from a single
-/// writing of the markup into a buffer that is reused from cell to cell.
+/// `Element::markup_contains(word, Case::ascii_insensitive)` for each word.
 class CellWordFinder {
  public:
+  CellWordFinder();
+
   /// The `CellWord` bits of the words found in `cell`'s markup.
-  unsigned find(const fxcore::html::Element& cell);
+  [[nodiscard]] unsigned find(const fxcore::html::Element& cell) const;
+
+  /// `find(cells[k])` into `words[k]` for every k, in one pass: `cells` in document order, nested
+  /// or not.
+  void find_each(std::span<const fxcore::html::Element> cells,
+                 std::vector<std::uint32_t>& words) const;
 
  private:
-  std::string markup_;
+  fxcore::html::MarkupWords words_;
+};
+
+/// The rows of a calendar table, each with its cells and their words: every `tr` below the table
+/// at any depth, and every `td` below each row at any depth, rows and cells of nested tables
+/// included (within `fxcore::html::kMaxTableNesting` levels of tables; deeper ones are read as
+/// part of the cell that holds them).
+class CalendarRows {
+ public:
+  explicit CalendarRows(fxcore::html::Element calendar_table);
+
+  /// The number of rows.
+  [[nodiscard]] std::size_t size() const noexcept { return rows_.size(); }
+  /// Row `row`.
+  [[nodiscard]] fxcore::html::Element row(std::size_t row) const noexcept { return rows_.row(row); }
+  /// The cells of row `row`, in document order.
+  [[nodiscard]] std::span<const fxcore::html::Element> cells_of(std::size_t row) const noexcept {
+    return rows_.cells_of(row);
+  }
+  /// The `CellWord` bits of cell `cell` of row `row`.
+  [[nodiscard]] unsigned words_of(std::size_t row, std::size_t cell) const noexcept {
+    return words_[rows_.first_cell_of(row) + cell];
+  }
+
+ private:
+  fxcore::html::TableRows rows_;
+  std::vector<std::uint32_t> words_;  // by position in rows_.cells()
 };
 
 }  // namespace kelo::detail

@@ -1,5 +1,7 @@
 #include "news_details.hpp"
 
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,15 @@ std::optional<NewsItemFields> read_news_item(const fxcore::html::Document& page)
 NewsItemResult ForexFactory::news_event_info(std::string_view url) const {
   const bool as_record = use_json;
   const fxcore::MessageScope messages(message_listener());
-  const fxcore::html::Document page(get_page(url));
-  std::optional<news::NewsItemFields> fields = news::read_news_item(page);
+  std::optional<news::NewsItemFields> fields;
+  try {
+    const fxcore::html::Document page(get_page(url));
+    fields = news::read_news_item(page);
+  } catch (const std::bad_alloc& error) {
+    // A page too big for the memory left fails the query like a fetch that failed.
+    fxcore::print_line(std::string("An error occurred: ") + error.what());
+    fields.reset();
+  }
 
   if (as_record) {
     news::NewsItemFields found = fields ? std::move(*fields) : news::NewsItemFields{};

@@ -8,7 +8,7 @@ namespace kelo::news {
 using fxcore::html::Element;
 
 std::vector<MatchingItem> find_matching_items(Element section, std::string_view needle) {
-  const std::vector<Element> items = section.find_all("li");
+  const std::vector<Element> items = section.find_all("li", kMaxItemNesting);
   if (items.empty())
     return {};
   const fxcore::html::MarkupSearch search(section, needle, fxcore::html::Case::sensitive);
@@ -30,7 +30,7 @@ std::vector<MatchingItem> find_matching_items(Element section, std::string_view 
 
 std::vector<MatchingItem> find_matching_items_one_by_one(Element section, std::string_view needle) {
   std::vector<MatchingItem> matching;
-  for (const Element item : section.find_all("li")) {
+  for (const Element item : section.find_all("li", kMaxItemNesting)) {
     if (!item.markup_contains(needle, fxcore::html::Case::sensitive))
       continue;
     matching.push_back(MatchingItem{

@@ -1,5 +1,6 @@
 #include "news_stories.hpp"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -43,8 +44,15 @@ std::optional<Records> read_stories(const fxcore::html::Document& page) {
 CalendarResult ForexFactory::get_news_stories() const {
   const bool as_records = use_json;
   const fxcore::MessageScope messages(message_listener());
-  const fxcore::html::Document page(get_page(base_url + "/news"));
-  std::optional<Records> stories = news::read_stories(page);
+  std::optional<Records> stories;
+  try {
+    const fxcore::html::Document page(get_page(base_url + "/news"));
+    stories = news::read_stories(page);
+  } catch (const std::bad_alloc& error) {
+    // A page too big for the memory left fails the query like a fetch that failed.
+    fxcore::print_line(std::string("An error occurred: ") + error.what());
+    return as_records ? CalendarResult(Records{}) : CalendarResult(RecordTable{});
+  }
 
   if (as_records)
     return stories ? std::move(*stories) : Records{};

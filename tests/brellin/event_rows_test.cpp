@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "brellin_test_support.hpp"
+#include "html/table_rows.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(WidgetRows, UnreadableDateOrTimeIsReportedAndTheRowKept) {
       {"Monday, Jun 31", "08:30"},     {"Monday, Jun 123", "08:30"},
       {"Someday, Jun 16", "08:30"},    {"Monday, Jun 16 2025", "08:30"},
       {"x Monday, Jun 16", "08:30"},   {"Monday, Jun 16", "08:30 extra"},
+      {"Monday,Jun 05", "08:30"},      {"Monday, Jun05", "08:30"},  // a blank needs white space
   };
   for (const Case& c : cases) {
     const std::string datetime_str = std::string(c.date) + " " + c.time;
@@ -147,9 +149,8 @@ TEST_F(WidgetRows, DateAndTimeReadingIsLenientWhereThePatternAllows) {
       {"Monday, Jun 16", "08:30", "2025.06.16 08:30:00"},
       {"monday, jun 16", "8:05", "2025.06.16 08:05:00"},
       {"MONDAY, JUN 6", "23:59", "2025.06.06 23:59:00"},
-      {"Monday,Jun 16", "0:0", "2025.06.16 00:00:00"},            // a blank may match nothing
-      {"Monday, \u00a0Jun\t16", "08:30", "2025.06.16 08:30:00"},  // or any white space
-      {"Friday, Jun 16", "08:30", "2025.06.16 08:30:00"},         // weekday not compared
+      {"Monday, \u00a0Jun\t16", "0:0", "2025.06.16 00:00:00"},  // a blank is any white space
+      {"Friday, Jun 16", "08:30", "2025.06.16 08:30:00"},       // weekday not compared
   };
   for (const Case& c : cases) {
     EXPECT_THAT(events_of(table(date_row(c.date) + event_row(c.time, "USD"))),
@@ -193,15 +194,41 @@ TEST_F(WidgetRows, CellValuesAreTheirJoinedText) {
               ElementsAre("2025.06.16 08:30:00|EUR||EMU|ECBRateDecision|-0.5%||1,234.5 <K>"));
 }
 
-TEST_F(WidgetRows, RowInsideARowIsReadAsPartOfTheOuterRow) {
+TEST_F(WidgetRows, RowsAndCellsOfNestedTablesAreReadToo) {
+  // The outer row's cells include the nested table's; the nested row is a row of its own.
   const std::string row =
       "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">08:30</td>"
       "<td class=\"fxst-td-currency\">USD</td><td class=\"fxst-td-act\"><table>"
       "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-currency\">EUR</td><td>1.5</td></tr>"
       "</table></td></tr>";
-  EXPECT_THAT(
-      events_of(table(date_row("Monday, Jun 16") + row + event_row("09:00", "GBP"))),
-      ElementsAre("2025.06.16 08:30:00|USD||||EUR1.5||", expected("2025.06.16 09:00:00", "GBP")));
+  EXPECT_THAT(events_of(table(date_row("Monday, Jun 16") + row + event_row("09:00", "GBP"))),
+              ElementsAre("2025.06.16 08:30:00|USD||||EUR1.5||", "2025.06.16 00:00:00|EUR||||||",
+                          expected("2025.06.16 09:00:00", "GBP")));
+}
+
+TEST_F(WidgetRows, RowsAndCellsLeftUnclosedEndWhereHtmlEndsThem) {
+  const std::string rows =
+      "<tr><td class=\"fxst-td-date\">Monday, Jan 05"
+      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">08:30"
+      "<td class=\"fxst-td-currency\">USD<td><b class=\"fxst-flag\" title=\"United States\">US</b>"
+      "<a class=\"fxst-eventurl\">CPI</a><td class=\"fxst-td-act\">0.3%"
+      "<td class=\"fxst-td-cons\">0.2%<td class=\"fxst-td-prev\">0.1%"
+      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">09:00"
+      "<td class=\"fxst-td-currency\">EUR";
+  EXPECT_THAT(events_of("<table>" + rows, 2026y / January / 5),
+              ElementsAre(expected("2026.01.05 08:30:00", "USD"), "2026.01.05 09:00:00|EUR||||||"));
+}
+
+TEST_F(WidgetRows, TablesNestedPastTheBoundAreReadAsPartOfTheirCell) {
+  // Only the first levels of nesting are rows; deeper ones are the text of the last cell.
+  std::string page = date_row("Monday, Jun 16");
+  constexpr int depth = 20'000;
+  for (int level = 0; level < depth; ++level)
+    page += "<table><tr class=\"fxit-eventrow\"><td class=\"fxst-td-currency\">USD<td>";
+  const std::vector<std::string> events = events_of(page);
+  EXPECT_EQ(events.size(), fxcore::html::kMaxTableNesting);
+  for (const std::string& event : events)
+    EXPECT_EQ(event, "2025.06.16 00:00:00|USD||||||");
 }
 
 TEST_F(WidgetRows, LongDateTextsAreReadButShownShortened) {

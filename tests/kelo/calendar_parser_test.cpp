@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "html/document.hpp"
+#include "html/table_rows.hpp"
 #include "kelo/kelo.hpp"
 #include "service_stand_in.hpp"
 
@@ -261,32 +262,46 @@ TEST(ParseSoupData, WalksRowsAtAnyDepthAndSkipsHeaderRows) {
   EXPECT_THAT(names, ElementsAre("First", "Second"));
 }
 
-TEST(ParseSoupData, ReadsNestedRowsAndCellsAsPartOfTheOuterOnes) {
-  // A table nested in a cell is that cell's content: its rows make no records of their own and
-  // its cells are no cells of the outer row.
-  const std::string rows =
-      "<tr>" + td("date", "Fri") + td("time", "2:00am") +
-      "<td class=\"currency\"><table><tr><td class=\"note\">USD</td></tr></table></td>" +
-      td("event", "Outer") + "</tr>" + "<tr>" + td("event", "Unclosed") +
-      "<td class=\"currency\">EUR<td class=\"actual\">1.5" + "</tr>";
+TEST(ParseSoupData, ReadsTheRowsAndCellsOfANestedTable) {
+  // The outer row's cells include those of the table in its event cell; the inner row is read
+  // as a row of its own too.
+  const std::string rows = "<tr>" + td("date", "Fri") + td("time", "2:00am") +
+                           "<td class=\"calendar__event\">Outer<table><tr>" +
+                           td("calendar__event", "Inner") + td("calendar__currency", "EUR") +
+                           "</tr></table></td>" + td("currency", "USD") + "</tr>";
   const Parsed parsed = parse(page(rows));
-  ASSERT_EQ(parsed.records.size(), 2u);
-  EXPECT_EQ(parsed.records[0], event("Fri ", "2:00am", "USD", "Outer"));
-  // The actual cell lies inside the currency cell, whose text takes it in.
-  EXPECT_EQ(parsed.records[1], event("Fri ", "", "EUR1.5", "Unclosed"));
+  EXPECT_THAT(parsed.records, ElementsAre(event("Fri ", "2:00am", "USD", "OuterInnerEUR"),
+                                          event("Fri ", "", "EUR", "Inner")));
 }
 
-TEST(ParseSoupData, StaysLinearOnDeeplyNestedRowsAndCells) {
-  std::string rows = "<tr><td class=\"currency\">USD</td>";
-  for (int i = 0; i < 20000; ++i)
-    rows += "<tr><td class=\"event\">x<td class=\"currency\">U";
-  const auto start = std::chrono::steady_clock::now();
+TEST(ParseSoupData, RowsAndCellsLeftUnclosedEndWhereHtmlEndsThem) {
+  // Thirty events written without a single </tr> or </td>.
+  std::string rows;
+  for (int i = 0; i < 30; ++i) {
+    rows += "<tr><td class=\"calendar__date\">" + std::string(i == 0 ? "MonJan 6" : "") +
+            "<td class=\"calendar__time\">8:30am<td class=\"calendar__currency\">USD"
+            "<td class=\"calendar__event\">Event " +
+            std::to_string(i) + "<td class=\"calendar__actual\">0.3%";
+  }
   const Parsed parsed = parse(page(rows));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(parsed.records.size(), 1u);
-  EXPECT_EQ(parsed.records[0].at("Name").text().size(), 2u * 20000);
-  // Quadratic work would take minutes here.
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  ASSERT_EQ(parsed.records.size(), 30u);
+  EXPECT_EQ(parsed.records[29], event("Mon Jan 6", "8:30am", "USD", "Event 29", 0.3));
+}
+
+TEST(ParseSoupData, TablesNestedPastTheBoundAreReadAsPartOfTheirCell) {
+  constexpr std::size_t depth = 20'000;
+  std::string rows;
+  for (std::size_t level = 0; level < depth; ++level)
+    rows += "<tr><td class=\"event\">x<td class=\"currency\">U<table>";
+  const Parsed parsed = parse(page(rows));
+  // The calendar table and the tables nested in it up to the bound give one row each; the last
+  // of their currency cells holds the text of everything deeper.
+  ASSERT_EQ(parsed.records.size(), fxcore::html::kMaxTableNesting);
+  const std::size_t inner_levels = depth - fxcore::html::kMaxTableNesting;
+  for (const Record& record : parsed.records) {
+    EXPECT_EQ(record.at("Name"), Value("x"));
+    EXPECT_EQ(record.at("Currency").text().size(), 1 + 2 * inner_levels);
+  }
 }
 
 TEST(ParseSoupData, CellsOfOnlyWhiteSpaceAreEmpty) {

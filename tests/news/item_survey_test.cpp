@@ -30,8 +30,15 @@ const std::vector<SurveyCase> cases = {
      "<ul><li class=\"flexposts__item flexposts__story flexposts__story--a\">"
      "<h1>h</h1><a href=\"/1\">1</a></li><li><a href=\"/2\">2</a></li></ul>",
      1},
-    {"unclosed items nest",
-     "<li><li class=\"flexposts__item flexposts__story flexposts__story--a\"><li><a>x</a>", 2},
+    {"unclosed items end at the next item",
+     "<li><li class=\"flexposts__item flexposts__story flexposts__story--a\"><li><a>x</a>", 1},
+    {"items nest through lists",
+     "<li><ul><li class=\"flexposts__item flexposts__story flexposts__story--a\"><ul><li><a>x</a>",
+     2},
+    {"items nested past the bound are part of their item",
+     "<li><ul><li><ul><li><ul><li><ul><li><ul><li class=\"flexposts__item flexposts__story "
+     "flexposts__story--a\">",
+     kelo::news::kMaxItemNesting},
     {"marker in text", "<li><p>flexposts__item flexposts__story flexposts__story--</p></li>", 1},
     {"marker broken by a tag",
      "<li>flexposts__item <b>flexposts__story</b> flexposts__story--</li>", 0},

@@ -175,12 +175,13 @@ TEST_F(NewsTest, DeeplyNestedItemsTakeOnePass) {
   constexpr int depth = 100'000;
   std::string items = "<li class=\"news__article news__article--tweet\"><h1>Top</h1>";
   for (int level = 0; level < depth; ++level)
-    items += "<li>";
+    items += "<ul><li>";
   items += article("Deepest", "/deep");
   serve(page_with_sections({"", "<ul>" + items + "</ul>"}));
   const auto found = std::get<NewsItemDetails>(client.news_event_info(item_page));
   EXPECT_EQ(found.at("Title"), Value("Top"));
-  EXPECT_EQ(found.at("Link").text_list(), TextList(depth + 2, "/deep"));
+  // Items nested more than four deep are read as part of the items holding them.
+  EXPECT_EQ(found.at("Link").text_list(), TextList(4, "/deep"));
 }
 
 }  // namespace

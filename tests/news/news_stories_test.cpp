@@ -114,12 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
                  page_with_sections({"", "<ul>" + nested_pair + "</ul>"}),
                  {record("Outer", "/outer"), record("Inner", "/inner")},
                  {}},
-        PageCase{"UnclosedItemsNestAndShareTheirFirstLink",
+        PageCase{"UnclosedItemsEndAtTheNextItem",
                  page_with_sections(
                      {"",
                       "<ul><li><span>wrapper</span><li class=\"flexposts__item flexposts__story "
                       "flexposts__story--a\"><a href=\"/1\">One</a><li class=\"flexposts__item "
                       "flexposts__story flexposts__story--b\"><a href=\"/2\">Two</a></ul>"}),
+                 {record("One", "/1"), record("Two", "/2")},
+                 {}},
+        PageCase{"ItemsNestedThroughListsShareTheirFirstLink",
+                 page_with_sections(
+                     {"",
+                      "<ul><li><span>wrapper</span><ul><li class=\"flexposts__item "
+                      "flexposts__story flexposts__story--a\"><a href=\"/1\">One</a></ul>"
+                      "<li class=\"flexposts__item flexposts__story flexposts__story--b\">"
+                      "<a href=\"/2\">Two</a></ul>"}),
                  {record("One", "/1"), record("One", "/1"), record("Two", "/2")},
                  {}},
         PageCase{
@@ -291,17 +300,16 @@ TEST_F(NewsTest, AFileThatCannotBeWrittenRaises) {
 }
 
 // Every item of an unclosed run holds all those after it: the walk must not pay for that twice.
-TEST_F(NewsTest, DeeplyNestedStoriesTakeOnePass) {
+TEST_F(NewsTest, ItemsNestedPastTheBoundAreReadAsPartOfTheirItem) {
   constexpr int depth = 100'000;
   std::string items;
   for (int level = 0; level < depth; ++level)
-    items += "<li>";
+    items += "<li><ul>";
   items += story("Deepest", "/deep");
   serve(page_with_sections({"", "<ul>" + items + "</ul>"}));
   const auto stories = std::get<Records>(client.get_news_stories());
-  ASSERT_EQ(stories.size(), depth + 1u);
-  EXPECT_EQ(stories.front(), record("Deepest", "/deep"));
-  EXPECT_EQ(stories.back(), record("Deepest", "/deep"));
+  // Only the four outer levels are items; each holds the deepest story and takes its link.
+  EXPECT_EQ(stories, Records(4, record("Deepest", "/deep")));
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ Document::Document(std::string_view html) : storage_(std::make_unique<Storage>()
   build_tree(*storage_);
 }
 
+Document::Document(std::string&& html) : storage_(std::make_unique<Storage>()) {
+  if (html.size() >= kLargestInput)
+    throw std::bad_alloc();
+  storage_->source = std::move(html);
+  sanitize_utf8_in_place(storage_->source);
+  build_tree(*storage_);
+}
+
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
@@ -138,6 +146,28 @@ std::vector<Element> Element::find_all(std::string_view name) const {
     all.push_back(Element(document_, i));
     return true;
   });
+  return all;
+}
+
+std::vector<Element> Element::find_all(std::string_view name, std::size_t max_nesting) const {
+  const Tree& tree = *document_->storage_;
+  std::vector<Element> all;
+  const std::optional<std::uint32_t> id = tree.names.find(name);
+  if (!id || max_nesting == 0)
+    return all;
+  std::vector<std::uint32_t> open_ends;  // where the open ones found end, innermost last
+  for (std::uint32_t i = index_ + 1; i < tree.nodes[index_].end; ++i) {
+    if (tree.nodes[i].name != *id)
+      continue;
+    while (!open_ends.empty() && open_ends.back() <= i)
+      open_ends.pop_back();
+    if (open_ends.size() == max_nesting) {
+      i = tree.nodes[i].end - 1;
+      continue;
+    }
+    open_ends.push_back(tree.nodes[i].end);
+    all.push_back(Element(document_, i));
+  }
   return all;
 }
 

@@ -2,10 +2,13 @@
 
 // The HTML tree shared by both clients.
 //
-// A lenient parser that keeps the elements exactly as they stand in the text and adds none: no
-// html, head or body is supplied, nothing is closed early because another element opens, no
-// table is restructured. Any input gives a tree; nothing here throws except std::bad_alloc (also
-// thrown for inputs of 2 GiB or more).
+// A lenient parser that keeps the elements as they stand in the text and adds none: no html,
+// head or body is supplied, no table is restructured, nothing is moved. An element closes where
+// HTML closes it: at its end tag (when it is open in that tag's scope), or where the standard's
+// implied end tags close it (a row at the next row of its table, a cell at the next cell, an item
+// at the next item, a paragraph at the next block; see open_elements.hpp). A table opens a new
+// scope: its rows and cells close nothing outside it. Any input gives a tree; nothing here throws
+// except std::bad_alloc (also thrown for inputs of 2 GiB or more).
 //
 // Input is read as UTF-8: ill-formed sequences and NUL characters become U+FFFD; line breaks are
 // kept as written (CR LF is not folded to LF).
@@ -26,7 +29,9 @@ namespace fxcore::html {
 
 class Document;
 class MarkupSearch;
+class MarkupWords;
 class NamedDescendants;
+class TableRows;
 struct Tree;
 
 /// Letter case of a markup search.
@@ -58,6 +63,11 @@ class Element {
   /// Every element named `name` below this one, at any depth, in document order.
   std::vector<Element> find_all(std::string_view name) const;
 
+  /// Every element named `name` below this one that lies inside fewer than `max_nesting` others
+  /// of that name below this one, in document order: those nested deeper are left out, with all
+  /// they hold.
+  std::vector<Element> find_all(std::string_view name, std::size_t max_nesting) const;
+
   /// Stripped text: every text piece below the element, each trimmed of (Unicode) white space,
   /// empty pieces dropped, the rest joined with nothing in between. A comment ends a piece; an
   /// end tag that closes nothing does not. The content of script and style counts as text.
@@ -86,7 +96,9 @@ class Element {
  private:
   friend class Document;
   friend class MarkupSearch;
+  friend class MarkupWords;
   friend class NamedDescendants;
+  friend class TableRows;
   Element(const Document* document, std::uint32_t index) noexcept
       : document_(document), index_(index) {}
 
@@ -99,6 +111,12 @@ class Document {
  public:
   /// Parses `html`. Never fails: the empty text gives an empty document.
   explicit Document(std::string_view html);
+
+  /// Parses `html`, taking it over instead of copying it (a fetched page moves in whole).
+  explicit Document(std::string&& html);
+
+  /// Parses the NUL-terminated `html`.
+  explicit Document(const char* html) : Document(std::string_view(html)) {}
 
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;
@@ -118,7 +136,9 @@ class Document {
  private:
   friend class Element;
   friend class MarkupSearch;
+  friend class MarkupWords;
   friend class NamedDescendants;
+  friend class TableRows;
   const Tree& tree() const noexcept;
   struct Storage;
   std::unique_ptr<Storage> storage_;

@@ -4,10 +4,12 @@ target_sources(fxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup.hpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_search.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/markup_words.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_descendants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_references.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_elements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_matcher.hpp
   ${CMAKE_CURRENT_LIST_DIR}/tree_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp)

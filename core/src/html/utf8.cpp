@@ -93,6 +93,11 @@ std::string sanitize_utf8(std::string_view input) {
   return out;
 }
 
+void sanitize_utf8_in_place(std::string& input) {
+  if (first_flaw(input) != input.size())
+    input = sanitize_utf8(input);
+}
+
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));

@@ -13,6 +13,9 @@ namespace fxcore::html {
 /// is replaced by U+FFFD. Valid input without NUL is copied unchanged.
 std::string sanitize_utf8(std::string_view input);
 
+/// The same repair made to `input` itself: valid input without NUL is kept as it is, uncopied.
+void sanitize_utf8_in_place(std::string& input);
+
 /// Appends the UTF-8 form of `code_point` (at most U+10FFFF, not a surrogate) to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 

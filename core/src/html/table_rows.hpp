@@ -1,0 +1,63 @@
+#pragma once
+
+// The rows of the tables below an element and the cells of each row, at any depth, with the
+// nesting of tables bounded.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "html/document.hpp"
+
+namespace fxcore::html {
+
+/// How deeply tables may nest, counting from the root of a walk, before a table is read as part
+/// of the cell that holds it: its rows and cells are neither rows nor cells of the walk, and its
+/// text and markup are those of that cell.
+///
+/// A row's cells include the cells of tables nested in it, and a cell's text includes theirs, so
+/// a cell at nesting level k is read by up to k rows and its text is part of up to k cells: the
+/// work grows with the square of this bound. Real calendar pages nest at most one table in a
+/// cell; a page nested deeper than four levels is not a calendar but an attack (a parser without
+/// such a bound spends time quadratic in the page's size), and reading it costs no more than a
+/// few times a clean page of the same size.
+inline constexpr std::size_t kMaxTableNesting = 4;
+
+/// Every `tr` at or below a root, in document order, and for each row every `td` below it at any
+/// depth (rows and cells of nested tables included), within `kMaxTableNesting` levels of tables.
+class TableRows {
+ public:
+  /// The rows at or below `root` (which may be a table itself, counting as the first level).
+  /// Throws std::invalid_argument when `root` is null.
+  explicit TableRows(Element root);
+  /// The rows of the whole document.
+  explicit TableRows(const Document& document);
+
+  /// The number of rows.
+  [[nodiscard]] std::size_t size() const noexcept { return rows_.size(); }
+  /// Row `row` (below `size()`).
+  [[nodiscard]] Element row(std::size_t row) const noexcept;
+  /// The cells of row `row`, in document order: a run of `cells()`.
+  [[nodiscard]] std::span<const Element> cells_of(std::size_t row) const noexcept;
+  /// The position in `cells()` of the first cell of row `row`.
+  [[nodiscard]] std::size_t first_cell_of(std::size_t row) const noexcept {
+    return rows_[row].first_cell;
+  }
+  /// Every cell of every row (each once), in document order.
+  [[nodiscard]] std::span<const Element> cells() const noexcept { return cells_; }
+
+ private:
+  struct Row {
+    std::uint32_t index;
+    std::uint32_t first_cell;
+    std::uint32_t cell_end;
+  };
+  void walk(const Document& document, std::uint32_t begin, std::uint32_t end);
+
+  const Document* document_ = nullptr;
+  std::vector<Row> rows_;
+  std::vector<Element> cells_;
+};
+
+}  // namespace fxcore::html
