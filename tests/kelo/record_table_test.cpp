@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@ using fxcore::Records;
 using fxcore::Value;
 using kelo::RecordTable;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 TEST(RecordTable, ColumnsFollowFirstOccurrenceAndMissingCellsAreAbsent) {
   const RecordTable table(
@@ -169,6 +172,34 @@ TEST_F(RecordTableFile, AWriteCutShortLeavesTheOldFileAndThrows) {
   std::signal(SIGXFSZ, previous_handler);
   EXPECT_EQ(read_file("out.csv"), "old\n");
   EXPECT_THAT(entries(), ElementsAre("out.csv"));
+}
+
+TEST_F(RecordTableFile, AnyLegalNameCanBeWritten) {
+  for (const std::size_t length : {1u, 200u, 238u, 255u}) {
+    const std::string name(length, 'n');
+    RecordTable(Records{{{"a", 1}}}).write_csv_file(name);
+    EXPECT_EQ(read_file(name), "a\n1\n") << length;
+    std::filesystem::remove(name);
+  }
+  EXPECT_THAT(entries(), IsEmpty());
+}
+
+TEST_F(RecordTableFile, StaleTemporariesAreCleanedUpButOnesInUseAreNot) {
+  // Left behind by a writer killed mid-write.
+  write_file(".kelo-0123456789abcdef.tmp", "");
+  // Held by a writer still at work.
+  write_file(".kelo-fedcba9876543210.tmp", "part");
+  const int held = ::open(".kelo-fedcba9876543210.tmp", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // Not of our naming pattern.
+  write_file(".kelo-0123.tmp", "");
+  write_file(".kelo-0123456789ABCDEF.tmp", "");
+
+  RecordTable(Records{{{"a", 1}}}).write_csv_file("out.csv");
+  ::close(held);
+  EXPECT_THAT(entries(), ElementsAre(".kelo-0123.tmp", ".kelo-0123456789ABCDEF.tmp",
+                                     ".kelo-fedcba9876543210.tmp", "out.csv"));
 }
 
 TEST_F(RecordTableFile, ADirectoryInTheWayFailsAndStaysAsItWas) {
