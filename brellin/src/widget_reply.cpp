@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include "html/utf8.hpp"
+
 namespace brellin {
 namespace {
 
@@ -60,6 +62,12 @@ std::optional<std::string> read_with(ReplyParsers& parsers, std::string_view bod
 }  // namespace
 
 std::optional<std::string> read_widget_reply(std::string_view body) {
+  // Ill-formed UTF-8 becomes U+FFFD, as in the Forex Factory pages, rather than failing the whole
+  // reply; valid replies are read as they are.
+  if (!simdjson::validate_utf8(body.data(), body.size())) {
+    const std::string repaired = fxcore::html::sanitize_utf8(body);
+    return read_widget_reply(repaired);
+  }
   // Allocating parser buffers costs more than decoding a page, so ordinary replies reuse a pair
   // kept per thread; a reply of unusual size gets its own, so that its buffers do not stay.
   constexpr std::size_t reused_up_to = 2u << 20;

@@ -57,6 +57,13 @@ CannedReply ok(std::string body) {
   return CannedReply{200, std::move(body), "application/json"};
 }
 
+// The page with two bytes that are not UTF-8 in it, in a reply that is otherwise well-formed.
+std::string with_invalid_utf8(const std::string& page) {
+  std::string body = fxtest::twice_wrapped(page + "MARK");
+  body.replace(body.find("MARK"), 4, "\xFF\xFE");
+  return body;
+}
+
 CannedReply dropped_connection() {
   CannedReply reply;
   reply.drop_connection = true;
@@ -68,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"page", ok(fxtest::twice_wrapped(one_event_page)), 1, ""},
         ShapeCase{"empty_page", ok(fxtest::twice_wrapped("")), 0, ""},
+        ShapeCase{"invalid_utf8_read_as_replacement", ok(with_invalid_utf8(one_event_page)), 1, ""},
         ShapeCase{"no_outer_content", ok(R"({"status": "done"})"), 0, ""},
         ShapeCase{"no_inner_content", ok(R"({"content": "{\"title\": \"x\"}"})"), 0, ""},
         ShapeCase{"extra_members", ok(R"({"a": 1, "content": "{\"content\": \"\", \"b\": []}"})"),
@@ -122,6 +130,24 @@ TEST_F(NullPage, IsReportedByTheRangeQueries) {
   EXPECT_THAT(client.tomorrow(), IsEmpty());
   EXPECT_THAT(capture.lines(), ElementsAre(StartsWith("Error fetching data: html"),
                                            StartsWith("Error fetching data: html")));
+}
+
+// A page cannot reach the user's terminal through the text a message quotes.
+class HostilePage : public brellin_test::StandInTest {};
+
+TEST_F(HostilePage, ControlBytesInQuotedPageTextArePrintedAsEscapes) {
+  service.reply_with(ok(fxtest::twice_wrapped(
+      "<table><tr><td class=\"fxst-td-date\">Monday, Jun 16\x1B]0;owned\x07\x1B[2J</td></tr>"
+      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">08:30</td>"
+      "<td class=\"fxst-td-currency\">USD</td></tr></table>")));
+  Brellin client = stand_in_client("key");
+  client.set_clock(brellin_test::fixed_clock(2025y / June / 16));
+  fxtest::StdoutCapture capture;
+  EXPECT_THAT(client.range("20250616", "20250616"), SizeIs(1));
+  const std::string printed = capture.text();
+  EXPECT_NE(printed.find("Monday, Jun 16\\x1B]0;owned\\x07\\x1B[2J"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find('\x1B'), std::string::npos);
+  EXPECT_EQ(printed.find('\x07'), std::string::npos);
 }
 
 }  // namespace

@@ -190,24 +190,6 @@ TEST_F(PageFetch, EachClientHearsOnlyItsOwnMessages) {
   EXPECT_EQ(second_heard, std::vector<std::string>{"Error fetching HTML content: 403"});
 }
 
-TEST(ServiceEndpoint, AcceptsHttpsOrLoopbackHttpOnly) {
-  ForexFactory client("key");
-  EXPECT_EQ(client.service_endpoint(), fxcore::default_service_endpoint);
-  for (const char* accepted :
-       {"https://scraper.example.org/api/scraper/get/", "http://127.0.0.1:8080/api/scraper/get/",
-        "http://localhost/api/scraper/get/", "http://[::1]:9/x/"}) {
-    EXPECT_NO_THROW(client.set_service_endpoint(accepted)) << accepted;
-    EXPECT_EQ(client.service_endpoint(), accepted);
-  }
-  const std::string kept = client.service_endpoint();
-  for (const char* refused :
-       {"http://scraper.example.org/api/scraper/get/", "http://127.0.0.1.evil.example/",
-        "http://user@127.0.0.1/", "ftp://127.0.0.1/", "", "https://"}) {
-    EXPECT_THROW(client.set_service_endpoint(refused), std::invalid_argument) << refused;
-    EXPECT_EQ(client.service_endpoint(), kept);
-  }
-}
-
 // A TLS endpoint whose certificate no authority signed must fail verification.
 TEST(ServiceOverTls, SelfSignedCertificateIsRefused) {
   const auto folder =

@@ -36,6 +36,7 @@ std::string RecordedRequest::page_url() const {
 struct ServiceStandIn::Impl {
   httplib::Server server;
   std::thread thread;
+  std::string host;  // as written in addresses: "127.0.0.1", "[::1]"
   int port = 0;
 
   mutable std::mutex mutex;
@@ -72,16 +73,17 @@ struct ServiceStandIn::Impl {
   }
 };
 
-ServiceStandIn::ServiceStandIn() : impl_(std::make_unique<Impl>()) {
+ServiceStandIn::ServiceStandIn(const std::string& address) : impl_(std::make_unique<Impl>()) {
+  impl_->host = address.find(':') == std::string::npos ? address : "[" + address + "]";
   impl_->server.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
     impl_->handle(request, response);
   });
   impl_->server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     impl_->handle(request, response);
   });
-  impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+  impl_->port = impl_->server.bind_to_any_port(address);
   if (impl_->port <= 0)
-    throw std::runtime_error("the service stand-in could not bind 127.0.0.1");
+    throw std::runtime_error("the service stand-in could not bind " + address);
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   while (!impl_->server.is_running())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -99,7 +101,7 @@ ServiceStandIn::~ServiceStandIn() {
 }
 
 std::string ServiceStandIn::endpoint() const {
-  return "http://127.0.0.1:" + std::to_string(impl_->port) + "/api/scraper/get/";
+  return "http://" + impl_->host + ":" + std::to_string(impl_->port) + "/api/scraper/get/";
 }
 
 int ServiceStandIn::port() const {

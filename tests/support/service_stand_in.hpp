@@ -1,7 +1,7 @@
 #pragma once
 
-// A loopback stand-in for the scraping service: an HTTP server on 127.0.0.1 with an ephemeral
-// port that records every request and answers as the test asks.
+// A loopback stand-in for the scraping service: an HTTP server on 127.0.0.1 (or another loopback
+// address) with an ephemeral port that records every request and answers as the test asks.
 
 #include <chrono>
 #include <cstdint>
@@ -41,12 +41,13 @@ class ServiceStandIn {
  public:
   using Responder = std::function<CannedReply(const RecordedRequest&)>;
 
-  ServiceStandIn();
+  /// Listens on `address` (a loopback address such as "127.0.0.2" or "::1") only.
+  explicit ServiceStandIn(const std::string& address = "127.0.0.1");
   ~ServiceStandIn();
   ServiceStandIn(const ServiceStandIn&) = delete;
   ServiceStandIn& operator=(const ServiceStandIn&) = delete;
 
-  /// "http://127.0.0.1:<port>/api/scraper/get/".
+  /// "http://127.0.0.1:<port>/api/scraper/get/", with the address listened on.
   std::string endpoint() const;
   int port() const;
 

@@ -2,20 +2,23 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
-#include <climits>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "console.hpp"
 #include "service/charset.hpp"
+#include "service/endpoint.hpp"
 
 namespace fxcore {
 namespace {
 
 // A reply larger than this is refused rather than held in memory.
 constexpr std::size_t max_reply_bytes = std::size_t{256} << 20;
+// The HTTP client keeps its time-outs in milliseconds in an int.
+constexpr std::int64_t max_timeout_seconds = 2'147'483;
 
 void initialise_curl_once() {
   static std::once_flag once;
@@ -36,20 +39,29 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 struct ReplySink {
+  CURL* handle = nullptr;
   std::string body;
+  bool sized = false;
   bool too_large = false;
 };
 
 // Bounds each wait for data once the connection stands (the connection itself is bounded by
-// CURLOPT_CONNECTTIMEOUT): the transfer fails when no byte has moved for `limit`.
+// CURLOPT_CONNECTTIMEOUT): the transfer fails when no byte has moved for `limit`. Header bytes
+// and body bytes count alike.
 struct IdleWatch {
   using Clock = std::chrono::steady_clock;
   CURL* handle = nullptr;
   Clock::duration limit{};
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_bytes = 0;
+  curl_off_t header_bytes = 0;
   bool timed_out = false;
 };
+
+std::size_t count_header_bytes(char*, std::size_t size, std::size_t count, void* user) {
+  static_cast<IdleWatch*>(user)->header_bytes += static_cast<curl_off_t>(size * count);
+  return size * count;
+}
 
 int watch_idle_time(void* user, curl_off_t download_total, curl_off_t downloaded,
                     curl_off_t upload_total, curl_off_t uploaded) {
@@ -59,7 +71,7 @@ int watch_idle_time(void* user, curl_off_t download_total, curl_off_t downloaded
   const auto now = IdleWatch::Clock::now();
   curl_off_t connect_time = 0;
   curl_easy_getinfo(watch.handle, CURLINFO_CONNECT_TIME_T, &connect_time);
-  const curl_off_t bytes = downloaded + uploaded;
+  const curl_off_t bytes = downloaded + uploaded + watch.header_bytes;
   if (connect_time == 0 || bytes != watch.last_bytes) {
     watch.last_activity = now;
     watch.last_bytes = bytes;
@@ -72,13 +84,34 @@ int watch_idle_time(void* user, curl_off_t download_total, curl_off_t downloaded
   return 0;
 }
 
+// Room for `needed` bytes in `body`, never more than the cap: the buffer doubles, so that the
+// old and the new one together hold about the cap at most when the last growth happens.
+void make_room(std::string& body, std::size_t needed) {
+  if (needed <= body.capacity())
+    return;
+  constexpr std::size_t first_capacity = std::size_t{64} << 10;
+  body.reserve(std::min(std::max({needed, body.capacity() * 2, first_capacity}), max_reply_bytes));
+}
+
 std::size_t append_reply_data(char* data, std::size_t size, std::size_t count, void* user) {
   auto& sink = *static_cast<ReplySink*>(user);
   const std::size_t length = size * count;
+  if (!sink.sized) {
+    sink.sized = true;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > static_cast<curl_off_t>(max_reply_bytes)) {
+      sink.too_large = true;
+      return 0;  // refused before holding any of it
+    }
+    if (announced > 0)
+      sink.body.reserve(static_cast<std::size_t>(announced));
+  }
   if (sink.body.size() + length > max_reply_bytes) {
     sink.too_large = true;
     return 0;  // makes the transfer fail
   }
+  make_room(sink.body, sink.body.size() + length);
   sink.body.append(data, length);
   return length;
 }
@@ -148,8 +181,11 @@ std::string service_request_body(std::string_view page_url, std::int64_t timeout
 ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers,
                              std::string_view page_url, std::int64_t timeout_seconds,
                              std::string_view tag) {
-  if (timeout_seconds <= 0)
-    throw ExchangeError("the time-out must be at least one second");
+  if (timeout_seconds <= 0 || timeout_seconds > max_timeout_seconds) {
+    throw ExchangeError("the time-out must be between 1 and " +
+                        std::to_string(max_timeout_seconds) + " seconds");
+  }
+  const EndpointRoute route = route_of(endpoint);
   initialise_curl_once();
 
   EasyHandle handle(curl_easy_init());
@@ -160,14 +196,23 @@ ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers
   const std::string url(endpoint);
   const std::string body = service_request_body(page_url, timeout_seconds, tag);
   const HeaderList header_list = build_header_list(headers);
-  const long timeout = timeout_seconds > LONG_MAX ? LONG_MAX : static_cast<long>(timeout_seconds);
+  const auto timeout = static_cast<long>(timeout_seconds);
   char error_text[CURL_ERROR_SIZE] = {};
   ReplySink sink;
+  sink.handle = curl;
+  HeaderList connect_to;
+  if (!route.loopback_address.empty()) {
+    // Plain http goes to the loopback address itself, whatever host curl reads in the address.
+    connect_to.reset(curl_slist_append(nullptr, ("::" + route.loopback_address + ":").c_str()));
+    if (!connect_to)
+      throw ExchangeError("out of memory building the request");
+  }
 
   set_option(curl, CURLOPT_ERRORBUFFER, error_text);
   set_option(curl, CURLOPT_URL, url.c_str());
   set_option(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   set_option(curl, CURLOPT_PROXY, "");  // no proxy from the environment
+  set_option(curl, CURLOPT_CONNECT_TO, connect_to.get());
   set_option(curl, CURLOPT_NOSIGNAL, 1L);
   set_option(curl, CURLOPT_FORBID_REUSE, 1L);
   set_option(curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -186,6 +231,8 @@ ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers
   set_option(curl, CURLOPT_NOPROGRESS, 0L);
   set_option(curl, CURLOPT_XFERINFOFUNCTION, watch_idle_time);
   set_option(curl, CURLOPT_XFERINFODATA, &idle_watch);
+  set_option(curl, CURLOPT_HEADERFUNCTION, count_header_bytes);
+  set_option(curl, CURLOPT_HEADERDATA, &idle_watch);
   set_option(curl, CURLOPT_WRITEFUNCTION, append_reply_data);
   set_option(curl, CURLOPT_WRITEDATA, &sink);
 
