@@ -12,6 +12,7 @@
 #include "news_details.hpp"
 #include "news_items.hpp"
 #include "news_stories.hpp"
+#include "page_faults.hpp"
 
 namespace {
 
@@ -56,6 +57,34 @@ std::string nested_items(std::int64_t depth) {
       "<a href=\"/deep\">Deep</a></li></section>";
   return section;
 }
+
+// A news page of `count` story items, none of them or their links closed: HTML ends each item
+// at the next one.
+std::string unclosed_story_page(std::int64_t count) {
+  std::string page = "<html><body><section>top</section><section><ul>";
+  for (std::int64_t i = 0; i < count; ++i) {
+    page += "<li class=\"flexposts__item flexposts__story flexposts__story--" + std::to_string(i) +
+            "\"><a href=\"/news/" + std::to_string(i) + "\">Headline number " + std::to_string(i);
+  }
+  return page;
+}
+
+// Page text to story records. Run alone under /usr/bin/time -v for the peak memory.
+void parse_and_walk_unclosed_stories(benchmark::State& state) {
+  const std::string page = unclosed_story_page(state.range(0));
+  std::size_t stories = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const Document tree(page);
+    const auto records = kelo::news::read_stories(tree);
+    stories = records ? records->size() : 0;
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
+  state.counters["page_MB"] = static_cast<double>(page.size()) / 1e6;
+  state.counters["stories"] = static_cast<double>(stories);
+}
+BENCHMARK(parse_and_walk_unclosed_stories)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 void survey_nested_items(benchmark::State& state) {
   const Document tree(nested_items(state.range(0)));
