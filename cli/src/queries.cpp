@@ -1,0 +1,144 @@
+#include "queries.hpp"
+
+#include <utility>
+#include <variant>
+
+#include "brellin/brellin.hpp"
+#include "brellin/calendar_events.hpp"
+#include "kelo/kelo.hpp"
+#include "news_sheet.hpp"
+#include "time_zones.hpp"
+
+namespace fxcli {
+namespace {
+
+using fxcore::CalendarEvents;
+using Kind = Period::Kind;
+
+template <class Client>
+Client connected(Client client, const PageSource& source, const FetchWatch& watch) {
+  source.connect(client);
+  client.set_message_listener(watch.listener());
+  return client;
+}
+
+kelo::ForexFactory forex_factory(const PageSource& source, const FetchWatch& watch) {
+  return connected(kelo::ForexFactory(source.api_key()), source, watch);
+}
+
+std::int64_t month_number(Date day) {
+  return static_cast<unsigned>(day.month());
+}
+
+std::int64_t day_number(Date day) {
+  return static_cast<unsigned>(day.day());
+}
+
+std::int64_t year_number(Date day) {
+  return static_cast<int>(day.year());
+}
+
+CalendarEvents forex_factory_events(const Period& period, Date today, const PageSource& source,
+                                    const FetchWatch& watch) {
+  kelo::ForexFactory client = forex_factory(source, watch);
+  switch (period.kind) {
+    case Kind::today:
+    case Kind::tomorrow:
+    case Kind::yesterday:
+      client.shift = period.kind == Kind::tomorrow ? 1 : period.kind == Kind::yesterday ? -1 : 0;
+      return client.get_today_events(today);
+    case Kind::week:
+      if (period.of)
+        return client.get_specific_week_events(month_number(*period.of), day_number(*period.of),
+                                               year_number(*period.of));
+      client.shift = period.next ? 1 : 0;
+      return client.get_week_events(today);
+    case Kind::month:
+      if (period.of)
+        return client.get_specific_month_events(month_number(*period.of), year_number(*period.of));
+      client.shift = period.next ? 1 : 0;
+      return client.get_month_events(today);
+    case Kind::range: {
+      // The site has no range page: read each month the range touches.
+      CalendarEvents events;
+      using namespace std::chrono;
+      for (year_month month = period.from.year() / period.from.month();
+           month <= period.to.year() / period.to.month(); month += months(1)) {
+        CalendarEvents part = client.get_specific_month_events(static_cast<unsigned>(month.month()),
+                                                               static_cast<int>(month.year()));
+        events.insert(events.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+      }
+      return events;
+    }
+  }
+  return {};
+}
+
+CalendarEvents fx_street_events(const Period& period, Date today, const std::string& widget_zone,
+                                const PageSource& source, const FetchWatch& watch) {
+  brellin::Brellin client = connected(brellin::Brellin(source.api_key()), source, watch);
+  client.set_timezone(widget_zone);
+  const auto [first, last] = period.days(today);
+  auto eight_digits = [](Date day) {
+    std::string text = format_date(day);
+    std::erase(text, '-');
+    return text;
+  };
+  brellin::WidgetEvents rows;
+  switch (period.kind) {
+    case Kind::today:
+      rows = client.today();
+      break;
+    case Kind::tomorrow:
+      rows = client.tomorrow();
+      break;
+    case Kind::yesterday:
+      rows = client.yesterday();
+      break;
+    case Kind::week:
+      rows = period.of || period.next ? client.range(eight_digits(first), eight_digits(last))
+                                      : client.week();
+      break;
+    case Kind::month:
+      rows = period.of || period.next ? client.range(eight_digits(first), eight_digits(last))
+                                      : client.month();
+      break;
+    case Kind::range:
+      rows = client.range(eight_digits(first), eight_digits(last));
+      break;
+  }
+  return brellin::to_calendar_events(rows);
+}
+
+}  // namespace
+
+Sheet fetch_calendar(const CalendarRequest& request, const PageSource& source,
+                     const FetchWatch& watch) {
+  const Date today = kelo::local_today();
+  CalendarView view = request.view;
+  if (request.period.kind == Kind::range) {
+    view.first_day = request.period.from;
+    view.last_day = request.period.to;
+  }
+  if (request.site == CalendarSite::forex_factory)
+    return calendar_sheet(forex_factory_events(request.period, today, source, watch), view);
+
+  // The widget is asked for its times in the display zone already.
+  const auto widget_zone = widget_zone_name(view.display_zone);
+  view.page_zone = view.display_zone;
+  return calendar_sheet(
+      fx_street_events(request.period, today, widget_zone.value_or(""), source, watch), view);
+}
+
+Sheet fetch_news(const PageSource& source, const FetchWatch& watch) {
+  const kelo::ForexFactory client = forex_factory(source, watch);
+  return news_sheet(std::get<kelo::Records>(client.get_news_stories()));
+}
+
+Sheet fetch_news_item(std::string_view url, const PageSource& source, const FetchWatch& watch) {
+  const kelo::ForexFactory client = forex_factory(source, watch);
+  return news_item_sheet(std::get<kelo::NewsItemDetails>(client.news_event_info(url)));
+}
+
+}  // namespace fxcli

@@ -1,0 +1,39 @@
+#pragma once
+
+/// @file
+/// @brief The fetches behind the commands: a client per query, pointed at the page source and
+/// watched for failures, and its result as a `Sheet`.
+
+#include <string_view>
+
+#include "calendar_sheet.hpp"
+#include "fetch_watch.hpp"
+#include "page_source.hpp"
+#include "period.hpp"
+#include "sheet.hpp"
+
+namespace fxcli {
+
+/// @brief The calendar sites.
+enum class CalendarSite { forex_factory, fx_street };
+
+/// @brief One calendar command: the site, the days, and what to keep and how to show it.
+struct CalendarRequest {
+  CalendarSite site = CalendarSite::forex_factory;
+  Period period;
+  CalendarView view;
+};
+
+/// @brief The events of `request`. A failed fetch is reported by the client, noted in `watch`,
+/// and gives no rows. Forex Factory ranges are read from the month pages they span.
+[[nodiscard]] Sheet fetch_calendar(const CalendarRequest& request, const PageSource& source,
+                                   const FetchWatch& watch);
+
+/// @brief The stories of the Forex Factory news list.
+[[nodiscard]] Sheet fetch_news(const PageSource& source, const FetchWatch& watch);
+
+/// @brief The title and links of the Forex Factory news item at `url`.
+[[nodiscard]] Sheet fetch_news_item(std::string_view url, const PageSource& source,
+                                    const FetchWatch& watch);
+
+}  // namespace fxcli
