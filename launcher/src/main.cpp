@@ -5,8 +5,12 @@
 // message reaches the diagnostic stream when the process has one.
 
 #include "app_loader.hpp"
+#include "fxdesk/standard_descriptors.hpp"
 
 int main() {
+  // Standard input and output before anything opens a file; the diagnostic stream is left to
+  // the start-up capture, which finds it closed and closes it again.
+  fxdesk::hold_closed_standard_descriptors(STDIN_FILENO, STDOUT_FILENO);
   const launcher::LoadedApp loaded = launcher::_load_app();
   loaded.app.main(loaded.startup_warnings);  // its result carries no meaning for the launcher
   return 0;

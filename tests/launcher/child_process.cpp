@@ -76,7 +76,8 @@ std::string ChildResult::describe() const {
 
 ChildResult run_child(const std::filesystem::path& program, ChildStderr stderr_mode,
                       const std::map<std::string, std::string>& environment,
-                      std::chrono::seconds limit, const std::vector<std::string>& arguments) {
+                      std::chrono::seconds limit, const std::vector<std::string>& arguments,
+                      const std::vector<int>& closed) {
   Pipe out;
   Pipe err;
   posix_spawn_file_actions_t actions;
@@ -88,6 +89,8 @@ ChildResult run_child(const std::filesystem::path& program, ChildStderr stderr_m
   } else {
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
   }
+  for (const int descriptor : closed)
+    posix_spawn_file_actions_addclose(&actions, descriptor);
 
   const std::vector<std::string> entries = merged_environment(environment);
   std::vector<char*> envp;

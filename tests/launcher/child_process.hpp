@@ -30,9 +30,11 @@ struct ChildResult {
 
 /// Runs `program` with `arguments`, standard input from /dev/null, in the parent's environment
 /// with `environment` set on top (an empty value unsets the variable). Kills it after `limit`.
+/// Descriptors in `closed` (0 or 1) are closed before the program starts.
 ChildResult run_child(const std::filesystem::path& program, ChildStderr stderr_mode,
                       const std::map<std::string, std::string>& environment = {},
                       std::chrono::seconds limit = std::chrono::seconds(60),
-                      const std::vector<std::string>& arguments = {});
+                      const std::vector<std::string>& arguments = {},
+                      const std::vector<int>& closed = {});
 
 }  // namespace launcher_test

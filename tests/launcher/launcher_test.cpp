@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app_loader.hpp"
 #include "child_process.hpp"
@@ -152,6 +155,29 @@ TEST_F(LauncherRun, IgnoresLibrarySearchPaths) {
       run_child(launcher(), ChildStderr::piped, {{"LD_LIBRARY_PATH", elsewhere.native()}});
   EXPECT_TRUE(result.killed_by(SIGABRT)) << result.describe();
   EXPECT_THAT(result.out, IsEmpty());
+}
+
+// Started with a standard descriptor closed, the launcher and the window keep the numbers taken,
+// so that a file the window writes receives only what it is given, never a message line.
+TEST_F(LauncherRun, AFileTheWindowWritesNeverTakesAStandardDescriptor) {
+  install_beside(recording_app);
+  const fs::path file = root_ / "written.txt";
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(descriptor);
+    fs::remove(file);
+    const auto result = run_child(
+        launcher(), descriptor == STDERR_FILENO ? ChildStderr::closed : ChildStderr::piped,
+        {{"FXDESK_TEST_WRITE_FILE", file.native()}}, std::chrono::seconds(60), {},
+        descriptor == STDERR_FILENO ? std::vector<int>{} : std::vector<int>{descriptor});
+    ASSERT_TRUE(result.exited_with(0)) << result.describe();
+    std::ifstream written(file);
+    const std::string content((std::istreambuf_iterator<char>(written)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "file content\n");
+    if (descriptor != STDOUT_FILENO) {
+      EXPECT_THAT(result.out, HasSubstr("Error fetching HTML content: 403"));
+    }
+  }
 }
 
 bool stderr_closed() {
