@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "event_names.hpp"
 #include "matcher/matcher.hpp"
@@ -22,6 +23,8 @@ constexpr std::size_t most_candidates = 64;
 // One event ready for pairing.
 struct Prepared {
   detail::EventName name;
+  // The name's words as numbers, sorted: compared far faster than the texts.
+  std::vector<std::uint32_t> words;
   // Its release time; for an event without a time, the start of its day. Nothing without a date.
   std::optional<std::int64_t> instant;
   bool timed = false;
@@ -35,9 +38,15 @@ std::string country_of_flag(std::string_view code) {
   return std::string(code);
 }
 
-Prepared prepare(const CalendarEvent& event, const ReleaseClock& clock) {
+// Names already brought to their words: a month lists each indicator many times.
+using NameCache = std::unordered_map<std::string_view, detail::EventName>;
+
+Prepared prepare(const CalendarEvent& event, const ReleaseClock& clock, NameCache& names) {
   Prepared prepared;
-  prepared.name = detail::normalise_name(event.name);
+  auto cached = names.find(event.name);
+  if (cached == names.end())
+    cached = names.emplace(event.name, detail::normalise_name(event.name)).first;
+  prepared.name = cached->second;
   if (prepared.name.country.empty()) {
     if (!event.country_code.empty())
       prepared.name.country = country_of_flag(event.country_code);
@@ -99,16 +108,30 @@ MatchResult match_events(std::span<const CalendarEvent> forex_factory,
                          std::span<const CalendarEvent> fx_street,
                          const ReleaseClock& forex_factory_clock,
                          const ReleaseClock& fx_street_clock, const MatchOptions& options) {
+  NameCache names;
   std::vector<Prepared> left;
   left.reserve(forex_factory.size());
   for (const CalendarEvent& event : forex_factory)
-    left.push_back(prepare(event, forex_factory_clock));
+    left.push_back(prepare(event, forex_factory_clock, names));
   std::vector<Prepared> right;
   right.reserve(fx_street.size());
   for (const CalendarEvent& event : fx_street)
-    right.push_back(prepare(event, fx_street_clock));
+    right.push_back(prepare(event, fx_street_clock, names));
 
   std::map<std::string, CurrencyIndex, std::less<>> by_currency;
+  // Every word of both lists gets a number; equal words, equal numbers.
+  std::unordered_map<std::string, std::uint32_t> word_numbers;
+  for (std::vector<Prepared>* list : {&left, &right}) {
+    for (Prepared& prepared : *list) {
+      prepared.words.reserve(prepared.name.words.size());
+      for (const std::string& word : prepared.name.words) {
+        const auto number = static_cast<std::uint32_t>(word_numbers.size());
+        prepared.words.push_back(word_numbers.try_emplace(word, number).first->second);
+      }
+      std::sort(prepared.words.begin(), prepared.words.end());
+    }
+  }
+
   for (std::size_t j = 0; j < fx_street.size(); ++j) {
     CurrencyIndex& index = by_currency[fx_street[j].currency];
     if (right[j].instant)
@@ -122,7 +145,9 @@ MatchResult match_events(std::span<const CalendarEvent> forex_factory,
   const std::int64_t window = options.search_window.count();
   std::vector<Candidate> candidates;
   auto weigh = [&](std::size_t i, std::size_t j, std::int64_t distance) {
-    const double score = detail::similarity(left[i].name, right[j].name);
+    if (!detail::compatible(left[i].name, right[j].name))
+      return;
+    const double score = detail::dice(left[i].words, right[j].words);
     if (score >= options.minimum_similarity && score > 0)
       candidates.push_back(Candidate{score, distance, i, j});
   };

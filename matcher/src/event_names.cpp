@@ -201,11 +201,11 @@ EventName normalise_name(std::string_view name) {
   return result;
 }
 
-double similarity(const EventName& left, const EventName& right) {
+bool compatible(const EventName& left, const EventName& right) noexcept {
   if (!left.country.empty() && !right.country.empty() && left.country != right.country)
-    return 0;
+    return false;
   if ((left.qualifiers & qualifier_core) != (right.qualifiers & qualifier_core))
-    return 0;
+    return false;
   constexpr unsigned sectors =
       sector_manufacturing | sector_services | sector_construction | sector_composite;
   for (const unsigned group :
@@ -213,26 +213,13 @@ double similarity(const EventName& left, const EventName& right) {
     const unsigned a = left.qualifiers & group;
     const unsigned b = right.qualifiers & group;
     if (a != 0 && b != 0 && a != b)
-      return 0;
+      return false;
   }
-  const std::size_t total = left.words.size() + right.words.size();
-  if (total == 0)
-    return 0;
-  // Both sorted: count the common words (with repeats) in one merge.
-  std::size_t common = 0;
-  for (std::size_t i = 0, j = 0; i < left.words.size() && j < right.words.size();) {
-    const int order = left.words[i].compare(right.words[j]);
-    if (order == 0) {
-      ++common;
-      ++i;
-      ++j;
-    } else if (order < 0) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  return 2.0 * static_cast<double>(common) / static_cast<double>(total);
+  return true;
+}
+
+double similarity(const EventName& left, const EventName& right) {
+  return compatible(left, right) ? dice(left.words, right.words) : 0;
 }
 
 }  // namespace matcher::detail

@@ -3,6 +3,7 @@
 // Event names cut into comparable words: lower case, the usual abbreviations and spellings of
 // indicator names brought to one form, the country an adjective names set apart.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,33 @@ struct EventName {
 /// Index (MoM) Preliminary" with the flag of Germany give the same words.
 EventName normalise_name(std::string_view name);
 
-/// How alike two names are (0..1): the Dice coefficient of their words, 0 when their countries
-/// (both given) differ, when one is "Core" and the other not, or when their periods, stages or
-/// sectors (both given) differ.
+/// Whether two names may be of one release: their countries (both given) are the same, both or
+/// neither are "Core", and their periods, stages and sectors (both given) are the same.
+bool compatible(const EventName& left, const EventName& right) noexcept;
+
+/// The Dice coefficient of two sorted lists of words (repeats counted): twice the words they
+/// share over the words of both; 0 when both are empty.
+template <typename Word>
+double dice(const std::vector<Word>& left, const std::vector<Word>& right) {
+  const std::size_t total = left.size() + right.size();
+  if (total == 0)
+    return 0;
+  std::size_t common = 0;
+  for (std::size_t i = 0, j = 0; i < left.size() && j < right.size();) {
+    if (left[i] == right[j]) {
+      ++common;
+      ++i;
+      ++j;
+    } else if (left[i] < right[j]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return 2.0 * static_cast<double>(common) / static_cast<double>(total);
+}
+
+/// How alike two names are (0..1): their `dice` coefficient when they are `compatible`, else 0.
 double similarity(const EventName& left, const EventName& right);
 
 }  // namespace matcher::detail
