@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "ascii.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
 #include "html/table_rows.hpp"
@@ -35,29 +36,20 @@ constexpr std::array<std::string_view, cell_count> cell_classes = {
 using RowCells = std::array<Element, cell_count>;
 
 // Which of `cells` the class names of `td` make it, filling those not found yet. The class
-// attribute is split once here, the way `Element::has_class` splits it, rather than once for
-// each cell class.
+// attribute is split once here rather than once for each cell class.
 void take_cell(const Element& td, RowCells& cells, std::size_t& missing) {
   const std::optional<std::string_view> classes = td.attribute("class");
   if (!classes)
     return;
-  const std::string_view value = *classes;
-  for (std::size_t position = 0; position < value.size();) {
-    if (const std::size_t space = fxcore::detail::space_length_at(value, position)) {
-      position += space;
-      continue;
-    }
-    const std::size_t start = position;
-    while (position < value.size() && fxcore::detail::space_length_at(value, position) == 0)
-      ++position;
-    const std::string_view class_name = value.substr(start, position - start);
+  fxcore::for_each_word(*classes, [&](std::string_view class_name) {
     for (std::size_t i = 0; i < cell_count; ++i) {
       if (!cells[i] && class_name == cell_classes[i]) {
         cells[i] = td;
         --missing;
       }
     }
-  }
+    return true;
+  });
 }
 
 RowCells find_cells(std::span<const Element> row_cells) {
@@ -86,10 +78,7 @@ std::string text_of(const Element& element) {
 bool is_midnight_word(std::string_view time) {
   constexpr std::array<std::string_view, 2> words = {"n/a", "24h"};
   return time.empty() || std::any_of(words.begin(), words.end(), [time](std::string_view word) {
-           return time.size() == word.size() &&
-                  std::equal(time.begin(), time.end(), word.begin(), [](char a, char b) {
-                    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-                  });
+           return fxcore::ascii::equals_lower(time, word);
          });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ascii.hpp"
 #include "whitespace.hpp"
 
 namespace brellin {
@@ -20,10 +21,6 @@ constexpr std::array<std::string_view, 12> month_abbreviations = {
 
 constexpr std::string_view pattern = "%A, %b %d %H:%M";
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A cursor over the text being read; each step either consumes what it expects or fails.
 class Reader {
  public:
@@ -36,7 +33,7 @@ class Reader {
     if (text_.size() - position_ < word.size())
       return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-      if (ascii_lower(text_[position_ + i]) != word[i])
+      if (fxcore::ascii::to_lower(text_[position_ + i]) != word[i])
         return false;
     }
     position_ += word.size();

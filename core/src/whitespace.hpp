@@ -97,4 +97,24 @@ constexpr std::string_view trim(std::string_view text) noexcept {
   return trim_end(trim_start(text));
 }
 
+/// Calls `visit` with each word of `text` (the runs between white space, none empty), in order,
+/// until it returns false. Returns whether every word was visited. This is how a class attribute
+/// splits into its class names.
+template <typename Visit>
+constexpr bool for_each_word(std::string_view text, Visit&& visit) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (const std::size_t space = detail::space_length_at(text, pos); space > 0) {
+      pos += space;
+      continue;
+    }
+    const std::size_t word = pos;
+    while (pos < text.size() && detail::space_length_at(text, pos) == 0)
+      ++pos;
+    if (!visit(text.substr(word, pos - word)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace fxcore

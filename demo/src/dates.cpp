@@ -3,6 +3,8 @@
 #include <array>
 #include <ctime>
 
+#include "ascii.hpp"
+
 namespace fxdemo::detail {
 namespace {
 
@@ -17,9 +19,7 @@ unsigned weekday_index(Date date) noexcept {
   return std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding();
 }
 
-char lower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using fxcore::ascii::to_lower;
 
 }  // namespace
 
@@ -40,8 +40,9 @@ std::optional<std::chrono::month> month_from_abbreviation(std::string_view name)
     return std::nullopt;
   for (unsigned index = 0; index < short_months.size(); ++index) {
     const std::string_view candidate = short_months[index];
-    if (lower(name[0]) == lower(candidate[0]) && lower(name[1]) == lower(candidate[1]) &&
-        lower(name[2]) == lower(candidate[2])) {
+    if (to_lower(name[0]) == to_lower(candidate[0]) &&
+        to_lower(name[1]) == to_lower(candidate[1]) &&
+        to_lower(name[2]) == to_lower(candidate[2])) {
       return std::chrono::month{index + 1};
     }
   }

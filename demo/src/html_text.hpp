@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ascii.hpp"
+
 namespace fxdemo::detail {
 
 /// Appends `text` to `out` with "&", "<", ">" and '"' written as character references, so it
@@ -32,12 +34,7 @@ inline void append_escaped(std::string& out, std::string_view text) {
 
 /// `text` with ASCII letters folded to lower case.
 inline std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+  return fxcore::ascii::to_lower(text);
 }
 
 }  // namespace fxdemo::detail

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii.hpp"
 #include "fxdemo/pages.hpp"
 #include "html_text.hpp"
 #include "random.hpp"
@@ -55,8 +56,8 @@ std::string slug_of(std::string_view title) {
   std::string slug;
   for (const char c : title) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (c >= 'A' && c <= 'Z') {
-      slug += static_cast<char>(c - 'A' + 'a');
+    if (fxcore::ascii::is_upper(c)) {
+      slug += fxcore::ascii::to_lower(c);
     } else if (letter) {
       slug += c;
     } else if (!slug.empty() && slug.back() != '-') {

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "ascii.hpp"
 #include "whitespace.hpp"
 
 namespace kelo::detail {
@@ -16,15 +17,11 @@ bool is_digit(char c) noexcept {
   return c >= '0' && c <= '9';
 }
 
-char to_lower_ascii(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) noexcept {
   if (text.size() != lower_word.size())
     return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (to_lower_ascii(text[i]) != lower_word[i])
+    if (fxcore::ascii::to_lower(text[i]) != lower_word[i])
       return false;
   }
   return true;

@@ -1,25 +1,19 @@
 #include "news_link.hpp"
+#include "ascii.hpp"
 
 namespace kelo::news {
 namespace {
 
-constexpr bool is_ascii_alpha(char c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-constexpr bool is_ascii_digit(char c) noexcept {
-  return c >= '0' && c <= '9';
-}
-
 // A scheme is an ASCII letter followed by letters, digits, "+", "-" or ".", then ":".
 constexpr bool has_scheme(std::string_view href) noexcept {
-  if (href.empty() || !is_ascii_alpha(href.front()))
+  if (href.empty() || !fxcore::ascii::is_alpha(href.front()))
     return false;
   for (std::size_t pos = 1; pos < href.size(); ++pos) {
     const char c = href[pos];
     if (c == ':')
       return true;
-    if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.')
+    if (!fxcore::ascii::is_alpha(c) && !fxcore::ascii::is_digit(c) && c != '+' && c != '-' &&
+        c != '.')
       return false;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ascii.hpp"
 #include "decimal_text.hpp"
 #include "whitespace.hpp"
 
@@ -9,17 +10,13 @@ namespace kelo {
 namespace detail {
 namespace {
 
-char to_lower_ascii(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether `text` contains `lower_needle`, ignoring ASCII letter case.
 bool contains_ignoring_case(std::string_view text, std::string_view lower_needle) noexcept {
   if (lower_needle.size() > text.size())
     return false;
   for (std::size_t start = 0; start + lower_needle.size() <= text.size(); ++start) {
     std::size_t i = 0;
-    while (i < lower_needle.size() && to_lower_ascii(text[start + i]) == lower_needle[i])
+    while (i < lower_needle.size() && fxcore::ascii::to_lower(text[start + i]) == lower_needle[i])
       ++i;
     if (i == lower_needle.size())
       return true;
@@ -33,8 +30,8 @@ std::string remove_marker(std::string_view text, std::string_view lower_marker) 
   std::string result;
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (i + 1 < text.size() && to_lower_ascii(text[i]) == lower_marker[0] &&
-        to_lower_ascii(text[i + 1]) == lower_marker[1]) {
+    if (i + 1 < text.size() && fxcore::ascii::to_lower(text[i]) == lower_marker[0] &&
+        fxcore::ascii::to_lower(text[i + 1]) == lower_marker[1]) {
       i += 2;
     } else {
       result.push_back(text[i++]);

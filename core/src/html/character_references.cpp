@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ascii.hpp"
 #include "html/named_references.hpp"
 #include "html/utf8.hpp"
 
@@ -10,17 +11,11 @@ namespace fxcore::html {
 
 namespace {
 
-constexpr bool is_ascii_digit(char c) noexcept {
-  return c >= '0' && c <= '9';
-}
-constexpr bool is_ascii_alpha(char c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 constexpr bool is_ascii_alphanumeric(char c) noexcept {
-  return is_ascii_digit(c) || is_ascii_alpha(c);
+  return ascii::is_digit(c) || ascii::is_alpha(c);
 }
 constexpr int hex_value(char c) noexcept {
-  if (is_ascii_digit(c))
+  if (ascii::is_digit(c))
     return c - '0';
   if (c >= 'a' && c <= 'f')
     return c - 'a' + 10;
@@ -62,7 +57,7 @@ std::size_t decode_numeric(std::string_view text, std::size_t ampersand, std::st
   constexpr char32_t kTooLarge = 0x110000;
   while (pos < text.size()) {
     const int digit =
-        hex ? hex_value(text[pos]) : (is_ascii_digit(text[pos]) ? text[pos] - '0' : -1);
+        hex ? hex_value(text[pos]) : (ascii::is_digit(text[pos]) ? text[pos] - '0' : -1);
     if (digit < 0)
       break;
     value = std::min<char32_t>(value * (hex ? 16 : 10) + static_cast<char32_t>(digit), kTooLarge);

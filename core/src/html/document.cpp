@@ -111,22 +111,8 @@ std::optional<std::string_view> Element::attribute(std::string_view name) const 
 
 bool Element::has_class(std::string_view class_name) const noexcept {
   const std::optional<std::string_view> value = attribute("class");
-  if (!value || class_name.empty())
-    return false;
-  std::size_t pos = 0;
-  while (pos < value->size()) {
-    const std::size_t space = fxcore::detail::space_length_at(*value, pos);
-    if (space > 0) {
-      pos += space;
-      continue;
-    }
-    const std::size_t word = pos;
-    while (pos < value->size() && fxcore::detail::space_length_at(*value, pos) == 0)
-      ++pos;
-    if (value->substr(word, pos - word) == class_name)
-      return true;
-  }
-  return false;
+  return value && !fxcore::for_each_word(
+                      *value, [class_name](std::string_view word) { return word != class_name; });
 }
 
 Element Element::find_first(std::string_view name) const noexcept {

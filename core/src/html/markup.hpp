@@ -56,24 +56,12 @@ bool write_escaped(std::string_view text, bool in_attribute, Sink& sink) {
 template <MarkupSink Sink>
 bool write_class_names(std::string_view value, Sink& sink) {
   bool first = true;
-  std::size_t pos = 0;
-  while (pos < value.size()) {
-    std::size_t space = 0;
-    while (pos < value.size() && (space = fxcore::detail::space_length_at(value, pos)) > 0) {
-      pos += space;
-    }
-    if (pos >= value.size())
-      break;
-    const std::size_t word = pos;
-    while (pos < value.size() && fxcore::detail::space_length_at(value, pos) == 0)
-      ++pos;
+  return fxcore::for_each_word(value, [&](std::string_view name) {
     if (!first && !sink(std::string_view(" ")))
       return false;
     first = false;
-    if (!write_escaped(value.substr(word, pos - word), true, sink))
-      return false;
-  }
-  return true;
+    return write_escaped(name, true, sink);
+  });
 }
 
 template <MarkupSink Sink>

@@ -2,21 +2,18 @@
 
 #include <stdexcept>
 
+#include "ascii.hpp"
 #include "html/storage.hpp"
 
 namespace fxcore::html {
 
 namespace {
 
-constexpr unsigned char ascii_lower(unsigned char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
 bool holds_rest_at(std::string_view text, std::size_t pos, std::string_view word) noexcept {
   if (text.size() - pos < word.size())
     return false;
   for (std::size_t i = 1; i < word.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(text[pos + i])) != word[i])
+    if (ascii::to_lower(text[pos + i]) != word[i])
       return false;
   }
   return true;

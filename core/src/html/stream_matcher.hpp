@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii.hpp"
 #include "html/document.hpp"
 
 namespace fxcore::html {
@@ -38,8 +39,8 @@ class StreamMatcher {
   /// Reads one character; true when an occurrence of the needle ends with it. Overlapping
   /// occurrences are all reported.
   bool step(char c) noexcept {
-    if (fold_ && c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + ('a' - 'A'));
+    if (fold_)
+      c = ascii::to_lower(c);
     while (matched_ > 0 && needle_[matched_] != c)
       matched_ = fallback_[matched_ - 1];
     if (needle_[matched_] == c)

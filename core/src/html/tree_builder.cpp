@@ -12,6 +12,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "ascii.hpp"
 #include "html/character_references.hpp"
 #include "html/open_elements.hpp"
 #include "html/storage.hpp"
@@ -23,24 +24,6 @@ namespace {
 constexpr bool is_tag_space(char c) noexcept {
   // CR counts too: the input's line breaks are not normalised beforehand.
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-constexpr bool is_ascii_alpha(char c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-constexpr bool is_ascii_upper(char c) noexcept {
-  return c >= 'A' && c <= 'Z';
-}
-constexpr char ascii_lower(char c) noexcept {
-  return is_ascii_upper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-constexpr bool equals_ascii_insensitive(std::string_view text, std::string_view lower) noexcept {
-  if (text.size() != lower.size())
-    return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (ascii_lower(text[i]) != lower[i])
-      return false;
-  }
-  return true;
 }
 
 // The number of bytes `c` in `text`, eight at a time.
@@ -203,7 +186,7 @@ class TreeBuilder {
     if (lt + 1 >= in_.size())
       return false;
     const char next = in_[lt + 1];
-    if (is_ascii_alpha(next)) {
+    if (ascii::is_alpha(next)) {
       read_tag(lt + 1, true);
       return true;
     }
@@ -211,7 +194,7 @@ class TreeBuilder {
       if (lt + 2 >= in_.size())
         return false;  // "</" at the end is text
       const char after = in_[lt + 2];
-      if (is_ascii_alpha(after)) {
+      if (ascii::is_alpha(after)) {
         read_tag(lt + 2, false);
       } else if (after == '>') {
         pos_ = lt + 3;  // "</>" is dropped
@@ -235,7 +218,7 @@ class TreeBuilder {
     const std::string_view rest = in_.substr(from);
     if (rest.starts_with("--")) {
       read_comment(from + 2);
-    } else if (rest.size() >= 7 && equals_ascii_insensitive(rest.substr(0, 7), "doctype")) {
+    } else if (rest.size() >= 7 && ascii::equals_lower(rest.substr(0, 7), "doctype")) {
       const std::size_t gt = find_char('>', from);
       flush_text(kTextNode);
       add_leaf(kDoctypeNode, in_.substr(from, gt - from));
@@ -293,13 +276,13 @@ class TreeBuilder {
   std::string_view lower_case(std::size_t begin, std::size_t end) {
     const std::string_view name = in_.substr(begin, end - begin);
     std::size_t first_upper = 0;
-    while (first_upper < name.size() && !is_ascii_upper(name[first_upper]))
+    while (first_upper < name.size() && !ascii::is_upper(name[first_upper]))
       ++first_upper;
     if (first_upper == name.size())
       return name;
     lowered_.assign(name);
     for (std::size_t i = first_upper; i < lowered_.size(); ++i)
-      lowered_[i] = ascii_lower(lowered_[i]);
+      lowered_[i] = ascii::to_lower(lowered_[i]);
     return lowered_;
   }
 
@@ -484,7 +467,7 @@ class TreeBuilder {
   bool is_end_tag_at(std::size_t p, std::string_view name) const noexcept {
     const std::size_t after = p + 2 + name.size();
     return after < in_.size() && in_[p] == '<' && in_[p + 1] == '/' &&
-           equals_ascii_insensitive(in_.substr(p + 2, name.size()), name) &&
+           ascii::equals_lower(in_.substr(p + 2, name.size()), name) &&
            (is_tag_space(in_[after]) || in_[after] == '/' || in_[after] == '>');
   }
 
@@ -538,11 +521,11 @@ class TreeBuilder {
           continue;
         }
         const std::size_t word = letters;
-        while (letters < n && is_ascii_alpha(in_[letters]))
+        while (letters < n && ascii::is_alpha(in_[letters]))
           ++letters;
         if (letters > word && letters < n &&
             (is_tag_space(in_[letters]) || in_[letters] == '/' || in_[letters] == '>') &&
-            equals_ascii_insensitive(in_.substr(word, letters - word), "script")) {
+            ascii::equals_lower(in_.substr(word, letters - word), "script")) {
           state = closing ? State::escaped : State::double_escaped;
           dashes = 0;
           p = letters + 1;
