@@ -6,13 +6,16 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy ccache doxygen
   # libraries
   libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
-  # desktop window
-  qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core
+  # desktop window, its chart and key storage (the desktop keyring, run on a session bus in tests)
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qtkeychain-qt6-dev libgl-dev xvfb xauth fonts-dejavu-core
+  dbus gnome-keyring libsecret-tools
+  # command-line program and the event store
+  libcli11-dev sqlite3
 )
 
 missing=()
