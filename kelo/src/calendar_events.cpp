@@ -77,9 +77,13 @@ fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
     std::optional<TimeReading> time;  // absent: the row has no time cell
     for (std::size_t c = 0; c < cells.size(); ++c) {
       const Element& cell = cells[c];
-      if (cell.has_class("calendar__impact"))
+      // The class attribute is looked into before it is split: most cells are neither.
+      const std::string_view classes = cell.attribute("class").value_or("");
+      if (classes.find("calendar__impact") != std::string_view::npos &&
+          cell.has_class("calendar__impact"))
         event.impact = read_impact(cell);
-      else if (cell.has_class("calendar__detail"))
+      else if (classes.find("calendar__detail") != std::string_view::npos &&
+               cell.has_class("calendar__detail"))
         event.detail_url = detail_link(cell, page_address);
 
       const unsigned words = rows.words_of(row, c);
