@@ -15,31 +15,30 @@ char ascii_lower(char c) noexcept {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
-// Whether the element's class attribute holds `fragment` anywhere: a cheap test
-// before the exact one, since most elements of a row carry none of the classes
-// sought.
-bool class_mentions(const Element &element,
-                    std::string_view fragment) noexcept {
+// Whether the element's class attribute holds `fragment` anywhere: a cheap test before the exact
+// one, since most elements of a row carry none of the classes sought.
+bool class_mentions(const Element& element, std::string_view fragment) noexcept {
   const auto classes = element.attribute("class");
   return classes && classes->find(fragment) != std::string_view::npos;
 }
 
-// The cell itself and the spans in it: where the pages put icons, marks and
-// titles.
+// The cell itself and the spans in it: where the pages put icons, marks and titles.
 template <typename Visit>
-void for_cell_and_spans(const Element &cell, Visit visit) {
+void for_cell_and_spans(const Element& cell, Visit visit) {
   if (visit(cell))
     return;
-  for (const Element &span : cell.find_all("span"))
+  for (const Element& span : cell.find_all("span"))
     if (visit(span))
       return;
 }
 
-} // namespace
+}  // namespace
 
-fxcore::Impact read_impact(const Element &cell) {
+fxcore::Impact read_impact(const Element& cell) {
   using fxcore::Impact;
   struct Mark {
     std::string_view icon_class;
@@ -53,10 +52,10 @@ fxcore::Impact read_impact(const Element &cell) {
       Mark{"icon--ff-impact-gra", "non-economic", Impact::non_economic},
   };
   Impact found = Impact::unknown;
-  for_cell_and_spans(cell, [&](const Element &element) {
+  for_cell_and_spans(cell, [&](const Element& element) {
     if (!class_mentions(element, "impact"))
       return false;
-    for (const Mark &mark : marks) {
+    for (const Mark& mark : marks) {
       if (element.has_class(mark.icon_class)) {
         found = mark.impact;
         return true;
@@ -66,14 +65,14 @@ fxcore::Impact read_impact(const Element &cell) {
   });
   if (found != Impact::unknown)
     return found;
-  for_cell_and_spans(cell, [&](const Element &element) {
+  for_cell_and_spans(cell, [&](const Element& element) {
     const auto title = element.attribute("title");
     if (!title)
       return false;
     std::string lower;
     for (const char c : fxcore::trim(*title))
       lower.push_back(ascii_lower(c));
-    for (const Mark &mark : marks) {
+    for (const Mark& mark : marks) {
       if (lower.starts_with(mark.title_word)) {
         found = mark.impact;
         return true;
@@ -84,9 +83,9 @@ fxcore::Impact read_impact(const Element &cell) {
   return found;
 }
 
-fxcore::Outcome read_outcome(const Element &cell) {
+fxcore::Outcome read_outcome(const Element& cell) {
   fxcore::Outcome found = fxcore::Outcome::none;
-  for_cell_and_spans(cell, [&](const Element &element) {
+  for_cell_and_spans(cell, [&](const Element& element) {
     if (!class_mentions(element, "better") && !class_mentions(element, "worse"))
       return false;
     if (element.has_class("better"))
@@ -98,14 +97,13 @@ fxcore::Outcome read_outcome(const Element &cell) {
   return found;
 }
 
-std::string read_revised_from(const Element &cell) {
+std::string read_revised_from(const Element& cell) {
   static constexpr std::string_view prefix = "revised from";
   std::string from;
-  for_cell_and_spans(cell, [&](const Element &element) {
+  for_cell_and_spans(cell, [&](const Element& element) {
     if (!class_mentions(element, "revised") || !element.has_class("revised"))
       return false;
-    const std::string_view title =
-        fxcore::trim(element.attribute("title").value_or(""));
+    const std::string_view title = fxcore::trim(element.attribute("title").value_or(""));
     if (title.size() < prefix.size())
       return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -117,9 +115,9 @@ std::string read_revised_from(const Element &cell) {
   return from;
 }
 
-std::optional<std::chrono::year_month_day>
-nearest_year(std::chrono::month month, std::chrono::day day,
-             std::chrono::year_month_day reference) {
+std::optional<std::chrono::year_month_day> nearest_year(std::chrono::month month,
+                                                        std::chrono::day day,
+                                                        std::chrono::year_month_day reference) {
   using std::chrono::sys_days;
   if (!reference.ok()) {
     const std::chrono::year_month_day in_year{reference.year(), month, day};
@@ -128,12 +126,12 @@ nearest_year(std::chrono::month month, std::chrono::day day,
   std::optional<std::chrono::year_month_day> best;
   long best_distance = 0;
   for (const int offset : {0, -1, 1}) {
-    const std::chrono::year_month_day candidate{
-        reference.year() + std::chrono::years(offset), month, day};
+    const std::chrono::year_month_day candidate{reference.year() + std::chrono::years(offset),
+                                                month, day};
     if (!candidate.ok())
       continue;
-    const long distance = std::labs(
-        static_cast<long>((sys_days{candidate} - sys_days{reference}).count()));
+    const long distance =
+        std::labs(static_cast<long>((sys_days{candidate} - sys_days{reference}).count()));
     if (!best || distance < best_distance) {
       best = candidate;
       best_distance = distance;
@@ -142,16 +140,14 @@ nearest_year(std::chrono::month month, std::chrono::day day,
   return best;
 }
 
-std::optional<std::chrono::year_month_day>
-read_day(std::string_view text, std::chrono::year_month_day reference) {
+std::optional<std::chrono::year_month_day> read_day(std::string_view text,
+                                                    std::chrono::year_month_day reference) {
   static constexpr std::array<std::string_view, 12> months = {
-      "jan", "feb", "mar", "apr", "may", "jun",
-      "jul", "aug", "sep", "oct", "nov", "dec"};
+      "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   for (std::size_t pos = 0; pos + 3 <= text.size(); ++pos) {
     for (std::size_t index = 0; index < months.size(); ++index) {
       const std::string_view name = months[index];
-      if (ascii_lower(text[pos]) != name[0] ||
-          ascii_lower(text[pos + 1]) != name[1] ||
+      if (ascii_lower(text[pos]) != name[0] || ascii_lower(text[pos + 1]) != name[1] ||
           ascii_lower(text[pos + 2]) != name[2])
         continue;
       std::size_t at = pos + 3;
@@ -163,8 +159,7 @@ read_day(std::string_view text, std::chrono::year_month_day reference) {
       }
       unsigned day = 0;
       std::size_t digits = 0;
-      for (; at < text.size() && is_digit(text[at]) && digits < 3;
-           ++at, ++digits)
+      for (; at < text.size() && is_digit(text[at]) && digits < 3; ++at, ++digits)
         day = day * 10 + static_cast<unsigned>(text[at] - '0');
       if (digits == 0 || digits > 2)
         continue;
@@ -175,8 +170,7 @@ read_day(std::string_view text, std::chrono::year_month_day reference) {
   return std::nullopt;
 }
 
-std::string absolute_address(std::string_view href,
-                             std::string_view page_address) {
+std::string absolute_address(std::string_view href, std::string_view page_address) {
   href = fxcore::trim(href);
   if (href.empty())
     return {};
@@ -186,33 +180,27 @@ std::string absolute_address(std::string_view href,
     return std::string(href);
 
   const std::size_t page_scheme = page_address.find("://");
-  const std::size_t host_start =
-      page_scheme == std::string_view::npos ? 0 : page_scheme + 3;
-  const std::size_t path_start = std::min(
-      page_address.find_first_of("/?#", host_start), page_address.size());
+  const std::size_t host_start = page_scheme == std::string_view::npos ? 0 : page_scheme + 3;
+  const std::size_t path_start =
+      std::min(page_address.find_first_of("/?#", host_start), page_address.size());
   if (href.starts_with("//"))
-    return std::string(
-               page_address.substr(0, host_start == 0 ? 0 : page_scheme + 1)) +
+    return std::string(page_address.substr(0, host_start == 0 ? 0 : page_scheme + 1)) +
            std::string(href);
   if (href.front() == '/')
     return std::string(page_address.substr(0, path_start)) + std::string(href);
-  const std::string_view without_fragment =
-      page_address.substr(0, page_address.find('#'));
+  const std::string_view without_fragment = page_address.substr(0, page_address.find('#'));
   if (href.front() == '#' || href.front() == '?') {
-    const std::string_view base =
-        href.front() == '#'
-            ? without_fragment
-            : without_fragment.substr(0, without_fragment.find('?'));
+    const std::string_view base = href.front() == '#'
+                                      ? without_fragment
+                                      : without_fragment.substr(0, without_fragment.find('?'));
     return std::string(base) + std::string(href);
   }
-  const std::string_view path =
-      without_fragment.substr(0, without_fragment.find('?'));
+  const std::string_view path = without_fragment.substr(0, without_fragment.find('?'));
   const std::size_t last_slash = path.rfind('/');
-  const std::string folder =
-      last_slash == std::string_view::npos || last_slash < path_start
-          ? std::string(path.substr(0, path_start)) + "/"
-          : std::string(path.substr(0, last_slash + 1));
+  const std::string folder = last_slash == std::string_view::npos || last_slash < path_start
+                                 ? std::string(path.substr(0, path_start)) + "/"
+                                 : std::string(path.substr(0, last_slash + 1));
   return folder + std::string(href);
 }
 
-} // namespace kelo::detail
+}  // namespace kelo::detail
