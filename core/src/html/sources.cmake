@@ -8,6 +8,8 @@ target_sources(fxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/named_descendants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_references.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_elements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pending_text.hpp
+  ${CMAKE_CURRENT_LIST_DIR}/raw_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_matcher.hpp

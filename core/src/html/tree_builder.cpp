@@ -1,10 +1,11 @@
 // Tokenizer and tree builder in one pass over the repaired input.
 //
 // The tokenizer follows the HTML standard's states for tags, attributes, comments, raw text
-// (script, style) and escapable raw text (title, textarea). The tree builder does not: it keeps
-// elements as they stand (see document.hpp): it closes void elements, "/>" tags, the elements
-// that the standard's implied end tags close (OpenElements), elements named by an end tag in
-// scope, and whatever is still open at the end, and it never adds or moves an element.
+// (script, style; where it ends: raw_text.hpp) and escapable raw text (title, textarea). The tree
+// builder does not: it keeps elements as they stand (see document.hpp): it closes void elements,
+// "/>" tags, the elements that the standard's implied end tags close (OpenElements), elements named
+// by an end tag in scope, and whatever is still open at the end, and it never adds or moves an
+// element.
 
 #include <algorithm>
 #include <cstring>
@@ -15,16 +16,13 @@
 #include "ascii.hpp"
 #include "html/character_references.hpp"
 #include "html/open_elements.hpp"
+#include "html/pending_text.hpp"
+#include "html/raw_text.hpp"
 #include "html/storage.hpp"
 
 namespace fxcore::html {
 
 namespace {
-
-constexpr bool is_tag_space(char c) noexcept {
-  // CR counts too: the input's line breaks are not normalised beforehand.
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
 
 // The number of bytes `c` in `text`, eight at a time.
 std::size_t count_bytes(std::string_view text, char c) noexcept {
@@ -50,7 +48,7 @@ constexpr std::size_t kLinearDuplicateCheck = 16;
 
 class TreeBuilder {
  public:
-  explicit TreeBuilder(Tree& tree) : tree_(tree), in_(tree.source) {
+  explicit TreeBuilder(Tree& tree) : tree_(tree), in_(tree.source), text_(in_) {
     open_.reset(tree_.names.size());
   }
 
@@ -74,17 +72,11 @@ class TreeBuilder {
   }
 
  private:
-  // Position of the first `c` in [from, limit), or `limit` (by default the end of input).
   std::size_t find_char(char c, std::size_t from, std::size_t limit) const noexcept {
-    if (from >= limit)
-      return limit;
-    const void* found = std::memchr(in_.data() + from, c, limit - from);
-    return found == nullptr
-               ? limit
-               : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+    return html::find_char(in_, c, from, limit);
   }
   std::size_t find_char(char c, std::size_t from) const noexcept {
-    return find_char(c, from, in_.size());
+    return html::find_char(in_, c, from, in_.size());
   }
 
   // ---- pending character data ----------------------------------------------------------
@@ -99,55 +91,18 @@ class TreeBuilder {
       if (length == 0)
         continue;
       add_source_text(plain, amp);
-      add_decoded_text(decoded_);
+      text_.add_decoded(decoded_);
       plain = amp + length;
       amp = plain - 1;
     }
     add_source_text(plain, end);
   }
 
-  void add_source_text(std::size_t begin, std::size_t end) {
-    if (begin >= end)
-      return;
-    if (!text_pending_) {
-      text_pending_ = true;
-      text_in_scratch_ = false;
-      text_begin_ = begin;
-      text_end_ = end;
-    } else if (!text_in_scratch_ && begin == text_end_) {
-      text_end_ = end;  // still one stretch of the source
-    } else {
-      move_text_to_scratch();
-      scratch_.append(in_.substr(begin, end - begin));
-    }
-  }
-
-  void add_decoded_text(std::string_view characters) {
-    if (!text_pending_) {
-      text_pending_ = true;
-      text_in_scratch_ = true;
-      scratch_.clear();
-    } else {
-      move_text_to_scratch();
-    }
-    scratch_.append(characters);
-  }
-
-  void move_text_to_scratch() {
-    if (text_in_scratch_)
-      return;
-    scratch_.assign(in_.substr(text_begin_, text_end_ - text_begin_));
-    text_in_scratch_ = true;
-  }
+  void add_source_text(std::size_t begin, std::size_t end) { text_.add_source(begin, end); }
 
   void flush_text(NodeKind kind) {
-    if (!text_pending_)
-      return;
-    text_pending_ = false;
-    const std::string_view chars = text_in_scratch_
-                                       ? tree_.arena.store(scratch_)
-                                       : in_.substr(text_begin_, text_end_ - text_begin_);
-    add_leaf(kind, chars);
+    if (text_.pending())
+      add_leaf(kind, text_.take(tree_.arena));
   }
 
   // ---- nodes ----------------------------------------------------------------------------
@@ -404,22 +359,13 @@ class TreeBuilder {
     std::string_view value;
     if (has_value) {
       add_text(value_begin, value_end, ReferenceContext::attribute);
-      value = take_pending_text();
+      value = text_.take(tree_.arena);
     }
     tree_.attributes.push_back(Attribute{name.data(), value.data(),
                                          static_cast<std::uint32_t>(name.size()),
                                          static_cast<std::uint32_t>(value.size())});
     if (duplicates_in_set_)
       attribute_names_.insert(name);
-  }
-
-  // Takes the pending text as a finished value instead of making a text node of it.
-  std::string_view take_pending_text() {
-    if (!text_pending_)
-      return {};
-    text_pending_ = false;
-    return text_in_scratch_ ? tree_.arena.store(scratch_)
-                            : in_.substr(text_begin_, text_end_ - text_begin_);
   }
 
   bool is_duplicate(std::string_view name) {
@@ -463,95 +409,17 @@ class TreeBuilder {
 
   // ---- raw text and escapable raw text ---------------------------------------------------------
 
-  // Whether "</" + `name` + a tag-ending character stands at `p`.
-  bool is_end_tag_at(std::size_t p, std::string_view name) const noexcept {
-    const std::size_t after = p + 2 + name.size();
-    return after < in_.size() && in_[p] == '<' && in_[p + 1] == '/' &&
-           ascii::equals_lower(in_.substr(p + 2, name.size()), name) &&
-           (is_tag_space(in_[after]) || in_[after] == '/' || in_[after] == '>');
-  }
-
-  std::size_t find_end_tag(std::size_t from, std::string_view name) const noexcept {
-    for (std::size_t lt = find_char('<', from); lt < in_.size(); lt = find_char('<', lt + 1)) {
-      if (is_end_tag_at(lt, name))
-        return lt;
-    }
-    return in_.size();
-  }
-
-  // The end of script content, following the standard's escaped ("<!--") and double-escaped
-  // ("<!-- <script>") states, in which an inner "</script>" does not end the element.
-  std::size_t find_script_end(std::size_t from) const noexcept {
-    enum class State { data, escaped, double_escaped } state = State::data;
-    const std::size_t n = in_.size();
-    int dashes = 0;
-    std::size_t p = from;
-    while (p < n) {
-      if (state == State::data) {
-        p = find_char('<', p);
-        if (p >= n)
-          return n;
-        if (is_end_tag_at(p, "script"))
-          return p;
-        if (in_.substr(p).starts_with("<!--")) {
-          state = State::escaped;
-          dashes = 2;
-          p += 4;
-        } else {
-          ++p;
-        }
-        continue;
-      }
-      const char c = in_[p];
-      if (c == '-') {
-        ++dashes;
-        ++p;
-        continue;
-      }
-      if (c == '>' && dashes >= 2) {
-        state = State::data;
-      } else if (c == '<') {
-        if (state == State::escaped && is_end_tag_at(p, "script"))
-          return p;
-        const bool closing = state == State::double_escaped;
-        std::size_t letters = p + 1 + (closing ? 1 : 0);
-        if (closing && (p + 1 >= n || in_[p + 1] != '/')) {
-          dashes = 0;
-          ++p;
-          continue;
-        }
-        const std::size_t word = letters;
-        while (letters < n && ascii::is_alpha(in_[letters]))
-          ++letters;
-        if (letters > word && letters < n &&
-            (is_tag_space(in_[letters]) || in_[letters] == '/' || in_[letters] == '>') &&
-            ascii::equals_lower(in_.substr(word, letters - word), "script")) {
-          state = closing ? State::escaped : State::double_escaped;
-          dashes = 0;
-          p = letters + 1;
-          continue;
-        }
-        dashes = 0;
-        p = letters > word ? letters : p + 1;
-        continue;
-      }
-      dashes = 0;
-      ++p;
-    }
-    return n;
-  }
-
   void read_text_content(std::uint32_t name_id) {
     const std::size_t begin = pos_;
     const std::string_view name = tree_.names.name(name_id);
     if (name_id == kScript || name_id == kStyle) {
       const std::size_t end =
-          name_id == kScript ? find_script_end(begin) : find_end_tag(begin, name);
+          name_id == kScript ? find_script_end(in_, begin) : find_end_tag(in_, begin, name);
       if (end > begin)
         add_leaf(kRawTextNode, in_.substr(begin, end - begin));
       pos_ = end;
     } else {
-      const std::size_t end = find_end_tag(begin, name);
+      const std::size_t end = find_end_tag(in_, begin, name);
       add_text(begin, end, ReferenceContext::text);
       flush_text(kTextNode);
       pos_ = end;
@@ -564,11 +432,7 @@ class TreeBuilder {
 
   OpenElements open_;
 
-  bool text_pending_ = false;
-  bool text_in_scratch_ = false;
-  std::size_t text_begin_ = 0;
-  std::size_t text_end_ = 0;
-  std::string scratch_;
+  PendingText text_;
   std::string decoded_;
   std::string lowered_;
 
