@@ -1,14 +1,11 @@
 #include "fxdemo/demo_service.hpp"
+#include "fxdemo/loopback_server.hpp"
 #include "fxdemo/unencoded_reply.hpp"
 
 #include <httplib.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <thread>
 
 #include "dates.hpp"
 #include "fxdemo/pages.hpp"
@@ -51,31 +48,23 @@ void fill_reply(httplib::Response& response, const PageRoute& route, std::string
 }  // namespace
 
 struct DemoService::Impl {
-  explicit Impl(DemoServiceOptions chosen) : options(std::move(chosen)) {}
+  explicit Impl(DemoServiceOptions chosen)
+      : options(std::move(chosen)),
+        server([this](const httplib::Request& request, httplib::Response& response) {
+          handle(request, response);
+        }) {}
 
   const DemoServiceOptions options;
-  httplib::Server server;
-  std::thread thread;
-  int port = 0;
-
   std::atomic<int> fixed_status{0};  // 0: serve pages
   std::atomic<std::chrono::milliseconds::rep> delay_ms{0};
-
-  std::mutex mutex;
-  std::condition_variable stopping_signal;
-  bool stopping = false;
-  bool listen_ended = false;
-
-  void wait_for_delay() {
-    const std::chrono::milliseconds delay{delay_ms.load()};
-    if (delay.count() <= 0)
-      return;
-    std::unique_lock lock(mutex);
-    stopping_signal.wait_for(lock, delay, [this] { return stopping; });
-  }
+  LoopbackServer server;  // last: it stops before the rest goes
 
   void handle(const httplib::Request& request, httplib::Response& response) {
-    wait_for_delay();
+    if (request.method != "POST" || request.path != "/api/scraper/get/") {
+      response.status = 404;
+      return;
+    }
+    server.wait_unless_stopping(std::chrono::milliseconds(delay_ms.load()));
     if (const int status = fixed_status.load(); status != 0) {
       response.status = status;
       response.set_content("demo service answering " + std::to_string(status), text_type);
@@ -101,50 +90,16 @@ struct DemoService::Impl {
 };
 
 DemoService::DemoService(DemoServiceOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {
-  Impl& impl = *impl_;
-  impl.server.set_payload_max_length(1 << 20);
-  impl.server.Post("/api/scraper/get/",
-                   [&impl](const httplib::Request& request, httplib::Response& response) {
-                     impl.handle(request, response);
-                   });
-  impl.port = impl.server.bind_to_any_port("127.0.0.1");
-  if (impl.port <= 0)
-    throw std::runtime_error("the demo service could not listen on 127.0.0.1");
-  impl.thread = std::thread([&impl] {
-    impl.server.listen_after_bind();
-    std::lock_guard lock(impl.mutex);
-    impl.listen_ended = true;
-  });
-  for (;;) {
-    if (impl.server.is_running())
-      break;
-    {
-      std::lock_guard lock(impl.mutex);
-      if (impl.listen_ended)
-        break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-DemoService::~DemoService() {
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopping = true;
-  }
-  impl_->stopping_signal.notify_all();
-  impl_->server.stop();
-  if (impl_->thread.joinable())
-    impl_->thread.join();
-}
+DemoService::~DemoService() = default;
 
 std::string DemoService::endpoint() const {
-  return "http://127.0.0.1:" + std::to_string(impl_->port) + "/api/scraper/get/";
+  return impl_->server.endpoint();
 }
 
 int DemoService::port() const noexcept {
-  return impl_->port;
+  return impl_->server.port();
 }
 
 void DemoService::answer_with_status(std::optional<int> status) {

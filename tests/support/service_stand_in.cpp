@@ -1,15 +1,14 @@
 #include "service_stand_in.hpp"
 
+#include "fxdemo/loopback_server.hpp"
 #include "fxdemo/unencoded_reply.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
-#include <thread>
 
 namespace fxtest {
 
@@ -34,16 +33,15 @@ std::string RecordedRequest::page_url() const {
 }
 
 struct ServiceStandIn::Impl {
-  httplib::Server server;
-  std::thread thread;
-  std::string host;  // as written in addresses: "127.0.0.1", "[::1]"
-  int port = 0;
+  explicit Impl(const std::string& address)
+      : server([this](const httplib::Request& request,
+                      httplib::Response& response) { handle(request, response); },
+               address) {}
 
   mutable std::mutex mutex;
-  std::condition_variable stopping_signal;
-  bool stopping = false;
   std::vector<RecordedRequest> requests;
   Responder responder = [](const RecordedRequest&) { return CannedReply{}; };
+  fxdemo::LoopbackServer server;  // last: it stops before the rest goes
 
   void handle(const httplib::Request& request, httplib::Response& response) {
     RecordedRequest recorded{request.method, request.path, {}, request.body};
@@ -57,10 +55,7 @@ struct ServiceStandIn::Impl {
       answer = responder;
     }
     const CannedReply reply = answer(recorded);
-    if (reply.delay.count() > 0) {
-      std::unique_lock lock(mutex);
-      stopping_signal.wait_for(lock, reply.delay, [this] { return stopping; });
-    }
+    server.wait_unless_stopping(reply.delay);
     if (reply.drop_connection) {
       // Headers go out, then the connection closes before any body: the client sees a reply
       // that breaks off.
@@ -73,39 +68,17 @@ struct ServiceStandIn::Impl {
   }
 };
 
-ServiceStandIn::ServiceStandIn(const std::string& address) : impl_(std::make_unique<Impl>()) {
-  impl_->host = address.find(':') == std::string::npos ? address : "[" + address + "]";
-  impl_->server.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    impl_->handle(request, response);
-  });
-  impl_->server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-    impl_->handle(request, response);
-  });
-  impl_->port = impl_->server.bind_to_any_port(address);
-  if (impl_->port <= 0)
-    throw std::runtime_error("the service stand-in could not bind " + address);
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  while (!impl_->server.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+ServiceStandIn::ServiceStandIn(const std::string& address)
+    : impl_(std::make_unique<Impl>(address)) {}
 
-ServiceStandIn::~ServiceStandIn() {
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopping = true;
-  }
-  impl_->stopping_signal.notify_all();
-  impl_->server.stop();
-  if (impl_->thread.joinable())
-    impl_->thread.join();
-}
+ServiceStandIn::~ServiceStandIn() = default;
 
 std::string ServiceStandIn::endpoint() const {
-  return "http://" + impl_->host + ":" + std::to_string(impl_->port) + "/api/scraper/get/";
+  return impl_->server.endpoint();
 }
 
 int ServiceStandIn::port() const {
-  return impl_->port;
+  return impl_->server.port();
 }
 
 void ServiceStandIn::reply_with(CannedReply reply) {
