@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kelo/calendar_events.hpp"
 #include "kelo/kelo.hpp"
+#include "service_stand_in.hpp"
 
 namespace {
 
@@ -211,6 +213,61 @@ TEST(CalendarEvents, PageWithoutCalendarGivesNothing) {
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(events.empty());
   EXPECT_THAT(printed, testing::HasSubstr("No tables found in document"));
+}
+
+// The rich queries against the loopback stand-in for the scraping service: the record queries'
+// addresses, one fetch each, and the page's days dated within the period asked for.
+class CalendarEventQueries : public testing::Test {
+ protected:
+  void SetUp() override {
+    service_.reply_with(fxtest::CannedReply{
+        200, page({Row{.date = "SunDec 27", .time = "7:00pm"},
+                   Row{.date = "FriJan 1", .time = "All Day", .name = "Bank Holiday"}})});
+  }
+
+  kelo::ForexFactory client(std::int64_t shift = 0) const {
+    kelo::ForexFactory result("key", shift);
+    result.set_service_endpoint(service_.endpoint());
+    return result;
+  }
+
+  std::vector<std::string> requested_pages() const {
+    std::vector<std::string> pages;
+    for (const fxtest::RecordedRequest& request : service_.requests())
+      pages.push_back(request.page_url());
+    return pages;
+  }
+
+  fxtest::ServiceStandIn service_;
+};
+
+TEST_F(CalendarEventQueries, EachPeriodOneFetchWithTheDaysOfThatPeriod) {
+  const year_month_day new_year_eve = 2026y / 12 / 31;
+  struct Case {
+    std::function<fxcore::CalendarEvents()> query;
+    std::string address;
+  };
+  const std::vector<Case> cases = {
+      {[&] { return client().get_week_events(new_year_eve); }, "/calendar?week=this"},
+      {[&] { return client(-1).get_today_events(new_year_eve); }, "/calendar?day=yesterday"},
+      {[&] { return client(1).get_month_events(2026y / 12 / 2); }, "/calendar?month=next"},
+      {[&] { return client().get_specific_week_events(12, 27, 2026); },
+       "/calendar?week=dec27.2026"},
+      {[&] { return client().get_specific_month_events(1, 2027); }, "/calendar?month=jan.2027"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::size_t before = requested_pages().size();
+    const fxcore::CalendarEvents events = c.query();
+    ASSERT_EQ(requested_pages().size(), before + 1);
+    EXPECT_EQ(requested_pages().back(), "https://www.forexfactory.com" + c.address);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].date, year_month_day(2026y / 12 / 27));
+    EXPECT_EQ(events[1].date, year_month_day(2027y / 1 / 1));
+    EXPECT_EQ(events[0].detail_url, "https://www.forexfactory.com" + c.address + "#detail=7");
+  }
+  EXPECT_TRUE(client().get_specific_month_events(13, 2026).empty());
+  EXPECT_EQ(requested_pages().size(), cases.size()) << "no fetch for a month without a name";
 }
 
 }  // namespace
