@@ -1,11 +1,14 @@
 #include "store_file.hpp"
 
-#include "schema.hpp"
+#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "schema.hpp"
 
 namespace fxstore::detail {
 namespace {
@@ -33,6 +36,16 @@ std::optional<std::string> problem_of(const Connection& connection) {
   }
 }
 
+// Which file a path names: its device and inode.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0)
+    return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
 std::string utc_stamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm parts{};
@@ -54,24 +67,27 @@ bool taken(const std::filesystem::path& path) {
          std::filesystem::exists(with_suffix(path, "-wal"), ignored);
 }
 
-void rename_or_throw(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Renames `from` to `to`; false when `from` is gone (another process moved it first).
+bool rename_or_throw(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code error;
   std::filesystem::rename(from, to, error);
+  if (error == std::errc::no_such_file_or_directory)
+    return false;
   if (error)
     throw StoreError("cannot move the unreadable event store aside: " + error.message(), 0);
+  return true;
 }
 
-std::filesystem::path move_aside(const std::filesystem::path& path) {
+// Where the file at `path` was moved; nothing when it was gone already.
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& path) {
   const std::filesystem::path base = with_suffix(path, ".unreadable-" + utc_stamp());
   std::filesystem::path target = base;
   for (int number = 2; taken(target); ++number)
     target = with_suffix(base, "-" + std::to_string(number));
-  rename_or_throw(path, target);
-  for (const std::string_view companion : {"-wal", "-shm"}) {
-    std::error_code ignored;
-    if (std::filesystem::exists(with_suffix(path, companion), ignored))
-      rename_or_throw(with_suffix(path, companion), with_suffix(target, companion));
-  }
+  if (!rename_or_throw(path, target))
+    return std::nullopt;
+  for (const std::string_view companion : {"-wal", "-shm"})
+    rename_or_throw(with_suffix(path, companion), with_suffix(target, companion));
   return target;
 }
 
@@ -85,11 +101,24 @@ OpenedFile open_store_file(const std::filesystem::path& path) {
       throw StoreError("cannot create the folder of the event store: " + error.message(), 0);
   }
   OpenedFile opened;
-  opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-  if (std::optional<std::string> problem = problem_of(*opened.connection)) {
-    opened.connection.reset();
-    opened.set_aside = SetAside{move_aside(path), std::move(*problem)};
+  for (int look = 1;; ++look) {
+    const std::optional<FileIdentity> checked = identity_of(path);
     opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
+    std::optional<std::string> problem = problem_of(*opened.connection);
+    if (!problem)
+      break;
+    opened.connection.reset();
+    // Another process that found the same damage may have moved it aside and created a fresh
+    // store meanwhile: look at that one rather than moving it aside too.
+    if (identity_of(path) != checked && look < 3)
+      continue;
+    std::optional<std::filesystem::path> moved = move_aside(path);
+    if (!moved && look < 3)
+      continue;
+    if (moved)
+      opened.set_aside = SetAside{std::move(*moved), std::move(*problem)};
+    opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
+    break;
   }
   refuse_newer_layout(*opened.connection);
   // WAL: readers never wait for a writer, and a killed writer leaves only an unfinished log tail

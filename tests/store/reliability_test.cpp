@@ -226,6 +226,23 @@ TEST_F(ReliabilityTest, AWriterKilledMidSaveLeavesTheWholeSaveOrNone) {
   }
 }
 
+TEST_F(ReliabilityTest, TwoProcessesMeetingADamagedFileBothGoOnWithAFreshStore) {
+  const std::string damage(5000, 'x');
+  write_bytes(path, damage);
+  ChildProcess first({writer_path(), path.string(), "first", "3"});
+  ChildProcess second({writer_path(), path.string(), "second", "3"});
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+
+  expect_whole_saves(path);
+  bool damage_kept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+      damage_kept = damage_kept || file_bytes(entry.path()) == damage;
+  }
+  EXPECT_TRUE(damage_kept);
+}
+
 TEST_F(ReliabilityTest, TwoWritersOnOneStoreKeepEverySave) {
   constexpr int saves_each = 12;
   ChildProcess first({writer_path(), path.string(), "first", std::to_string(saves_each)});
