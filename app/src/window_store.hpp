@@ -1,0 +1,58 @@
+#pragma once
+
+/// @file
+/// @brief `WindowStore`: the window's event store, shared by the UI thread and the query threads.
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "fxcore/calendar_event.hpp"
+#include "fxstore/event_store.hpp"
+
+namespace fxdesk {
+
+/// @brief One `fxstore::EventStore` behind a lock, so that a query's thread can save its result
+/// while the UI thread reads an indicator's history. Held by `std::shared_ptr`: a query still
+/// running when the window closes keeps the store open until it ends.
+class WindowStore {
+ public:
+  /// @brief "events.sqlite" in the user's data folder (`QStandardPaths::AppDataLocation`).
+  [[nodiscard]] static std::filesystem::path default_path();
+
+  /// @brief Opens (or creates) the store at `path`; an unusable file is set aside by the store.
+  /// @throws fxstore::StoreError when no store can be opened there.
+  explicit WindowStore(const std::filesystem::path& path);
+
+  /// @brief Where the store's file is.
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+  /// @brief What the store did with a file it could not read, if it found one.
+  [[nodiscard]] std::optional<fxstore::SetAside> set_aside() const;
+
+  /// @brief `fxstore::EventStore::save`, stamped with `now`.
+  [[nodiscard]] fxstore::SaveResult save(const fxstore::Period& period,
+                                         std::span<const fxcore::CalendarEvent> events,
+                                         std::chrono::sys_seconds now);
+  /// @brief `fxstore::EventStore::import_releases`.
+  std::size_t import_releases(std::span<const fxcore::CalendarEvent> events,
+                              std::chrono::sys_seconds seen_at);
+  /// @brief `fxstore::EventStore::history`.
+  [[nodiscard]] std::vector<fxstore::StoredEvent> history(fxcore::EventSource source,
+                                                          std::string_view currency,
+                                                          std::string_view name) const;
+  /// @brief `fxstore::EventStore::events`.
+  [[nodiscard]] std::vector<fxstore::StoredEvent> events(const fxstore::Period& period) const;
+
+ private:
+  std::filesystem::path path_;
+  mutable std::mutex mutex_;
+  fxstore::EventStore store_;
+};
+
+}  // namespace fxdesk
