@@ -23,18 +23,14 @@ Value mark_or_absent(fxcore::Outcome mark) {
   return mark == fxcore::Outcome::none ? Value() : Value(fxcore::to_string(mark));
 }
 
+}  // namespace
+
 std::string clock_text(std::chrono::minutes time_of_day) {
   char text[8];
   const auto count = static_cast<int>(time_of_day.count());
   std::snprintf(text, sizeof text, "%02d:%02d", count / 60 % 24, count % 60);
   return text;
 }
-
-// Where the event stands on the display zone's clock: its day and, for a clock time, the time.
-struct ShownTime {
-  std::optional<Date> date;
-  std::optional<std::chrono::minutes> time_of_day;
-};
 
 ShownTime shown_time(const CalendarEvent& event, const CalendarView& view) {
   if (!event.date || !event.date->ok())
@@ -48,7 +44,7 @@ ShownTime shown_time(const CalendarEvent& event, const CalendarView& view) {
   return {shown.date, shown.time_of_day};
 }
 
-bool kept(const CalendarEvent& event, const ShownTime& when, const CalendarView& view) {
+bool passes_filters(const CalendarEvent& event, const ShownTime& when, const CalendarView& view) {
   if (!view.currencies.empty() && !view.currencies.contains(event.currency))
     return false;
   if (view.lowest_impact && event.impact < *view.lowest_impact)
@@ -59,8 +55,6 @@ bool kept(const CalendarEvent& event, const ShownTime& when, const CalendarView&
     return false;
   return true;
 }
-
-}  // namespace
 
 Sheet calendar_sheet(const fxcore::CalendarEvents& events, const CalendarView& view) {
   Sheet sheet;
@@ -90,7 +84,7 @@ Sheet calendar_sheet(const fxcore::CalendarEvents& events, const CalendarView& v
 
   for (const CalendarEvent& event : events) {
     const ShownTime when = shown_time(event, view);
-    if (!kept(event, when, view))
+    if (!passes_filters(event, when, view))
       continue;
     const Value time = when.time_of_day ? Value(clock_text(*when.time_of_day)) : Value();
     fxcore::Record row{

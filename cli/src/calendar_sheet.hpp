@@ -28,6 +28,23 @@ struct CalendarView {
   std::string display_zone;
 };
 
+/// @brief Where an event stands on the display zone's clock: its day and, for a clock time, the
+/// time.
+struct ShownTime {
+  std::optional<Date> date;
+  std::optional<std::chrono::minutes> time_of_day;
+};
+
+/// @brief `event`'s day and time moved from the view's page zone to its display zone.
+[[nodiscard]] ShownTime shown_time(const fxcore::CalendarEvent& event, const CalendarView& view);
+
+/// @brief Whether `event`, shown at `when`, passes the view's currency, impact and day filters.
+[[nodiscard]] bool passes_filters(const fxcore::CalendarEvent& event, const ShownTime& when,
+                                  const CalendarView& view);
+
+/// @brief "08:30": a time of day on the 24-hour clock.
+[[nodiscard]] std::string clock_text(std::chrono::minutes time_of_day);
+
 /// @brief The events `view` keeps, in page order, with the fields "source", "id", "date",
 /// "time" (24-hour, in the display zone), "time_text" (the page's own), "zone", "currency",
 /// "impact", "event", then for each of actual, forecast and previous the page's text, its number

@@ -30,6 +30,10 @@ struct Job {
   Sheet empty;
 };
 
+void print_error(std::string_view text) {
+  std::cerr << text << std::flush;
+}
+
 Job job(const CalendarCommand& calendar) {
   const CalendarRequest& request = calendar.request;
   return {request.site == CalendarSite::fx_street ? "Fetching the FX Street calendar"
@@ -38,6 +42,16 @@ Job job(const CalendarCommand& calendar) {
             return fetch_calendar(request, *source, watch);
           },
           calendar_sheet({}, request.view)};
+}
+
+Job job(const CompareCommand& compare) {
+  return {"Fetching both calendars",
+          [request = compare.request](const PageSource* source, const FetchWatch& watch) {
+            Comparison comparison = fetch_comparison(request, *source, watch);
+            print_error("fxdesk: " + comparison.summary + "\n");
+            return std::move(comparison.sheet);
+          },
+          empty_comparison()};
 }
 
 Job job(const NewsCommand&) {
@@ -74,10 +88,6 @@ Job job_for(const Command& command, bool demo) {
           return job(fetching);
       },
       command);
-}
-
-void print_error(std::string_view text) {
-  std::cerr << text << std::flush;
 }
 
 int run(const Invocation& invocation) {

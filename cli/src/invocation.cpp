@@ -42,16 +42,22 @@ struct Words {
   std::string store_file;
 };
 
-// The command tree, with the option values bound to `words`.
-struct CommandTree {
-  CLI::App app{"Economic calendars and market news for currency traders.", "fxdesk"};
-  CLI::App* calendar = nullptr;
-  CLI::App* today = nullptr;
+// The period commands under `calendar` or `compare`.
+struct PeriodCommands {
   CLI::App* tomorrow = nullptr;
   CLI::App* yesterday = nullptr;
   CLI::App* week = nullptr;
   CLI::App* month = nullptr;
   CLI::App* range = nullptr;
+};
+
+// The command tree, with the option values bound to `words`.
+struct CommandTree {
+  CLI::App app{"Economic calendars and market news for currency traders.", "fxdesk"};
+  CLI::App* calendar = nullptr;
+  PeriodCommands calendar_periods;
+  CLI::App* compare = nullptr;
+  PeriodCommands compare_periods;
   CLI::App* news = nullptr;
   CLI::App* news_item = nullptr;
   CLI::App* history = nullptr;
@@ -61,12 +67,46 @@ struct CommandTree {
   CommandTree& operator=(const CommandTree&) = delete;
 };
 
-CLI::App* period_command(CLI::App& calendar, const char* name, const char* description,
-                         const char* example) {
-  CLI::App* command = calendar.add_subcommand(name, description);
-  command->footer(std::string("Example:\n  ") + example);
+CLI::App* period_command(CLI::App& parent, const char* name, const char* description,
+                         const std::string& example) {
+  CLI::App* command = parent.add_subcommand(name, description);
+  command->footer("Example:\n  fxdesk " + parent.get_name() + " " + example);
   command->fallthrough();
   return command;
+}
+
+PeriodCommands add_period_commands(CLI::App& parent, Words& words) {
+  PeriodCommands periods;
+  period_command(parent, "today", "Today's events", "today --impact high");
+  periods.tomorrow =
+      period_command(parent, "tomorrow", "Tomorrow's events", "tomorrow --currency USD,EUR");
+  periods.yesterday =
+      period_command(parent, "yesterday", "Yesterday's events", "yesterday --format json");
+  periods.week = period_command(parent, "week", "This week's events (Sunday to Saturday)",
+                                "week --of 2026-03-05 --tz Europe/London");
+  CLI::Option* week_next = periods.week->add_flag("--next", words.next, "Next week");
+  periods.week->add_option("--of", words.of, "The week holding DATE")
+      ->type_name("YYYY-MM-DD")
+      ->excludes(week_next);
+  periods.month =
+      period_command(parent, "month", "This month's events", "month --of 2026-03 --format csv");
+  CLI::Option* month_next = periods.month->add_flag("--next", words.next, "Next month");
+  periods.month->add_option("--of", words.of, "The month YYYY-MM")
+      ->type_name("YYYY-MM")
+      ->excludes(month_next);
+  periods.range = period_command(parent, "range", "The events from FROM to TO, both included",
+                                 "range 2026-03-02 2026-03-13 --currency GBP");
+  periods.range->add_option("from", words.from, "First day")->type_name("YYYY-MM-DD")->required();
+  periods.range->add_option("to", words.to, "Last day")->type_name("YYYY-MM-DD")->required();
+  return periods;
+}
+
+void add_filter_options(CLI::App& command, Words& words) {
+  command.add_option("--currency", words.currencies, "Keep these currencies only: USD,EUR")
+      ->delimiter(',')
+      ->type_name("CODES");
+  command.add_option("--impact", words.impact, "Keep high only, or medium and high")
+      ->check(CLI::IsMember({"high", "medium"}));
 }
 
 void add_zone_options(CLI::App& command, Words& words) {
@@ -110,43 +150,21 @@ CommandTree::CommandTree(Words& words) {
   calendar->fallthrough();
   calendar->footer("Example:\n  fxdesk calendar --source fxstreet month --next --currency EUR");
   add_source_option(*calendar, words);
-  calendar->add_option("--currency", words.currencies, "Keep these currencies only: USD,EUR")
-      ->delimiter(',')
-      ->type_name("CODES");
-  calendar->add_option("--impact", words.impact, "Keep high only, or medium and high")
-      ->check(CLI::IsMember({"high", "medium"}));
-  calendar
-      ->add_option("--tz", words.zone,
-                   "Show times in ZONE (e.g. Europe/London); the system's zone by default")
-      ->type_name("ZONE");
-  calendar
-      ->add_option("--page-tz", words.page_zone,
-                   "The zone Forex Factory pages write their times in")
-      ->type_name("ZONE")
-      ->capture_default_str();
+  add_filter_options(*calendar, words);
+  add_zone_options(*calendar, words);
+  calendar_periods = add_period_commands(*calendar, words);
 
-  today =
-      period_command(*calendar, "today", "Today's events", "fxdesk calendar today --impact high");
-  tomorrow = period_command(*calendar, "tomorrow", "Tomorrow's events",
-                            "fxdesk calendar tomorrow --currency USD,EUR");
-  yesterday = period_command(*calendar, "yesterday", "Yesterday's events",
-                             "fxdesk --format json calendar yesterday");
-  week = period_command(*calendar, "week", "This week's events (Sunday to Saturday)",
-                        "fxdesk calendar week --of 2026-03-05 --tz Europe/London");
-  CLI::Option* week_next = week->add_flag("--next", words.next, "Next week");
-  week->add_option("--of", words.of, "The week holding DATE")
-      ->type_name("YYYY-MM-DD")
-      ->excludes(week_next);
-  month = period_command(*calendar, "month", "This month's events",
-                         "fxdesk calendar month --of 2026-03 --format csv");
-  CLI::Option* month_next = month->add_flag("--next", words.next, "Next month");
-  month->add_option("--of", words.of, "The month YYYY-MM")
-      ->type_name("YYYY-MM")
-      ->excludes(month_next);
-  range = period_command(*calendar, "range", "The events from FROM to TO, both included",
-                         "fxdesk calendar range 2026-03-02 2026-03-13 --currency GBP");
-  range->add_option("from", words.from, "First day")->type_name("YYYY-MM-DD")->required();
-  range->add_option("to", words.to, "Last day")->type_name("YYYY-MM-DD")->required();
+  compare = app.add_subcommand(
+      "compare",
+      "Forex Factory and FX Street side by side: one row per release, where they differ");
+  compare->require_subcommand(1);
+  compare->fallthrough();
+  compare->footer(
+      "A summary line (paired, only on one site, disagreeing) follows on standard error.\n\n"
+      "Example:\n  fxdesk compare week --currency USD --impact high");
+  add_filter_options(*compare, words);
+  add_zone_options(*compare, words);
+  compare_periods = add_period_commands(*compare, words);
 
   news = app.add_subcommand("news", "The Forex Factory news stories");
   news->fallthrough();
@@ -234,7 +252,7 @@ std::string known_zone(const std::string& zone, const char* option) {
   return zone;
 }
 
-Period period_of(const CommandTree& tree, const Words& words) {
+Period period_of(const PeriodCommands& tree, const Words& words) {
   Period period;
   if (tree.tomorrow->parsed()) {
     period.kind = Period::Kind::tomorrow;
@@ -274,15 +292,30 @@ void set_zones(CalendarView& view, const Words& words) {
                                 "\"");
 }
 
+// The filters and zones of `words`, checked.
+CalendarView view_of(const Words& words) {
+  CalendarView view;
+  view.currencies = currency_codes(words.currencies);
+  if (!words.impact.empty())
+    view.lowest_impact = fxcore::impact_from_string(words.impact);
+  set_zones(view, words);
+  return view;
+}
+
 CalendarCommand calendar_command(const CommandTree& tree, const Words& words) {
   CalendarCommand command;
   CalendarRequest& request = command.request;
   request.site = words.source == "fxstreet" ? CalendarSite::fx_street : CalendarSite::forex_factory;
-  request.period = period_of(tree, words);
-  request.view.currencies = currency_codes(words.currencies);
-  if (!words.impact.empty())
-    request.view.lowest_impact = fxcore::impact_from_string(words.impact);
-  set_zones(request.view, words);
+  request.period = period_of(tree.calendar_periods, words);
+  request.view = view_of(words);
+  return command;
+}
+
+CompareCommand compare_command(const CommandTree& tree, Words words) {
+  words.source = "fxstreet";  // both sites are read: FX Street must know the zone shown
+  CompareCommand command;
+  command.request.period = period_of(tree.compare_periods, words);
+  command.request.view = view_of(words);
   return command;
 }
 
@@ -331,6 +364,8 @@ std::variant<Invocation, EarlyExit> read_command_line(int argc, char** argv) {
       invocation.service_address = words.service;
     if (tree.calendar->parsed())
       invocation.command = calendar_command(tree, words);
+    else if (tree.compare->parsed())
+      invocation.command = compare_command(tree, words);
     else if (tree.news->parsed())
       invocation.command = NewsCommand{};
     else if (tree.history->parsed())

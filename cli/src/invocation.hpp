@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "comparison.hpp"
 #include "history.hpp"
 #include "output_format.hpp"
 #include "queries.hpp"
@@ -18,6 +19,10 @@ namespace fxcli {
 /// @brief `calendar`: one site's events for a period.
 struct CalendarCommand {
   CalendarRequest request;
+};
+/// @brief `compare`: both sites' events for a period, release by release.
+struct CompareCommand {
+  ComparisonRequest request;
 };
 /// @brief `news`: the story list.
 struct NewsCommand {};
@@ -31,7 +36,8 @@ struct HistoryCommand {
   HistoryRequest request;
 };
 
-using Command = std::variant<CalendarCommand, NewsCommand, NewsItemCommand, HistoryCommand>;
+using Command =
+    std::variant<CalendarCommand, CompareCommand, NewsCommand, NewsItemCommand, HistoryCommand>;
 
 /// @brief A command line that asks for a command to run.
 struct Invocation {

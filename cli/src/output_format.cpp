@@ -66,11 +66,11 @@ std::size_t display_width(std::string_view text) {
 }
 
 std::string_view colour_code(std::string_view mark) {
-  if (mark == "high" || mark == "worse")
+  if (mark == "high" || mark == "worse" || mark == "disagree")
     return "\x1b[31m";
   if (mark == "better")
     return "\x1b[32m";
-  if (mark == "medium")
+  if (mark == "medium" || mark == "one_site")
     return "\x1b[33m";
   if (mark == "non_economic")
     return "\x1b[2m";

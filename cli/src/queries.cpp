@@ -113,22 +113,30 @@ CalendarEvents fx_street_events(const Period& period, Date today, const std::str
 
 }  // namespace
 
-Sheet fetch_calendar(const CalendarRequest& request, const PageSource& source,
-                     const FetchWatch& watch) {
+FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSource& source,
+                                    const FetchWatch& watch) {
   const Date today = kelo::local_today();
-  CalendarView view = request.view;
+  FetchedEvents fetched{{}, request.view};
+  CalendarView& view = fetched.view;
   if (request.period.kind == Kind::range) {
     view.first_day = request.period.from;
     view.last_day = request.period.to;
   }
-  if (request.site == CalendarSite::forex_factory)
-    return calendar_sheet(forex_factory_events(request.period, today, source, watch), view);
-
+  if (request.site == CalendarSite::forex_factory) {
+    fetched.events = forex_factory_events(request.period, today, source, watch);
+    return fetched;
+  }
   // The widget is asked for its times in the display zone already.
   const auto widget_zone = widget_zone_name(view.display_zone);
   view.page_zone = view.display_zone;
-  return calendar_sheet(
-      fx_street_events(request.period, today, widget_zone.value_or(""), source, watch), view);
+  fetched.events = fx_street_events(request.period, today, widget_zone.value_or(""), source, watch);
+  return fetched;
+}
+
+Sheet fetch_calendar(const CalendarRequest& request, const PageSource& source,
+                     const FetchWatch& watch) {
+  const FetchedEvents fetched = fetch_calendar_events(request, source, watch);
+  return calendar_sheet(fetched.events, fetched.view);
 }
 
 Sheet fetch_news(const PageSource& source, const FetchWatch& watch) {

@@ -24,6 +24,18 @@ struct CalendarRequest {
   CalendarView view;
 };
 
+/// @brief A site's events as fetched, with the view to show them in: its page zone the one the
+/// events' times are in, its days those of a range.
+struct FetchedEvents {
+  fxcore::CalendarEvents events;
+  CalendarView view;
+};
+
+/// @brief The unfiltered events of `request`; see `fetch_calendar`.
+[[nodiscard]] FetchedEvents fetch_calendar_events(const CalendarRequest& request,
+                                                  const PageSource& source,
+                                                  const FetchWatch& watch);
+
 /// @brief The events of `request`. A failed fetch is reported by the client, noted in `watch`,
 /// and gives no rows. Forex Factory ranges are read from the month pages they span.
 [[nodiscard]] Sheet fetch_calendar(const CalendarRequest& request, const PageSource& source,

@@ -15,7 +15,8 @@ namespace fxcli {
 struct TableColumn {
   std::string field;
   std::string heading;
-  /// @brief A field whose text ("high", "medium", "better", "worse", ...) picks the colour of
+  /// @brief A field whose text ("high", "medium", "better", "worse", "disagree", "one_site",
+  /// ...) picks the colour of
   /// this column's cells on a colour terminal; empty for none.
   std::string colour_field;
 };

@@ -5,6 +5,7 @@
 /// Core's `QTimeZone`, since the standard library in use has no zone database).
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct WallClock {
 /// exist in `from` (skipped by a clock change) is read as the moment just after the gap.
 /// Both zones must be known.
 [[nodiscard]] WallClock convert_time(WallClock time, std::string_view from, std::string_view to);
+
+/// @brief `time`, read in zone `zone`, as seconds since the epoch (UTC).
+[[nodiscard]] std::int64_t utc_seconds(WallClock time, std::string_view zone);
 
 /// @brief The name the FX Street calendar widget uses for `zone` ("Europe/London" gives "GMT
 /// Standard Time"); nothing when the zone has none.

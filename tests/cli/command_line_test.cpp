@@ -58,6 +58,8 @@ TEST(CommandLine, EveryCommandHasHelpWithAnExample) {
       {"news"},
       {"news-item"},
       {"history"},
+      {"compare"},
+      {"compare", "week"},
   };
   for (auto arguments : commands) {
     arguments.push_back("--help");

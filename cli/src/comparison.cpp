@@ -1,0 +1,159 @@
+#include "comparison.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "calendar_sheet.hpp"
+#include "matcher/matcher.hpp"
+#include "time_zones.hpp"
+
+namespace fxcli {
+namespace {
+
+using fxcore::CalendarEvent;
+using fxcore::Value;
+
+Value text_or_absent(const std::string& text) {
+  return text.empty() ? Value() : Value(text);
+}
+
+// The events the view's currency and day filters keep; the impact filter applies to releases.
+fxcore::CalendarEvents filtered(const FetchedEvents& fetched) {
+  CalendarView view = fetched.view;
+  view.lowest_impact.reset();
+  fxcore::CalendarEvents kept;
+  for (const auto& event : fetched.events)
+    if (passes_filters(event, shown_time(event, view), view))
+      kept.push_back(event);
+  return kept;
+}
+
+matcher::ReleaseClock utc_clock(std::string zone) {
+  return [zone = std::move(zone)](const CalendarEvent& event) -> std::optional<std::int64_t> {
+    if (!event.date || !event.date->ok() || !event.time_of_day)
+      return std::nullopt;
+    return utc_seconds({*event.date, *event.time_of_day}, zone);
+  };
+}
+
+std::string differences_text(const matcher::Release& release) {
+  std::string text;
+  for (const auto& [difference, name] : {std::pair{matcher::Difference::time, "time"},
+                                         std::pair{matcher::Difference::forecast, "forecast"},
+                                         std::pair{matcher::Difference::actual, "actual"}})
+    if (release.has(difference))
+      text.append(text.empty() ? "" : ",").append(name);
+  return text;
+}
+
+std::string status_of(const matcher::Release& release) {
+  if (release.paired())
+    return "paired";
+  return release.forex_factory ? "only_forex_factory" : "only_fx_street";
+}
+
+Sheet comparison_sheet() {
+  Sheet sheet;
+  sheet.fields = {"status",
+                  "differences",
+                  "date",
+                  "time",
+                  "zone",
+                  "currency",
+                  "impact",
+                  "forex_factory_event",
+                  "fx_street_event",
+                  "forex_factory_actual",
+                  "fx_street_actual",
+                  "forex_factory_forecast",
+                  "fx_street_forecast",
+                  "forex_factory_previous",
+                  "fx_street_previous",
+                  "time_difference_minutes",
+                  "name_similarity"};
+  sheet.table = {{"date", "Date", ""},
+                 {"time", "Time", ""},
+                 {"currency", "Currency", ""},
+                 {"shown_impact", "Impact", "impact"},
+                 {"forex_factory_event", "Forex Factory", ""},
+                 {"fx_street_event", "FX Street", ""},
+                 {"forex_factory_actual", "Actual", ""},
+                 {"fx_street_actual", "Actual (FXS)", ""},
+                 {"forex_factory_forecast", "Forecast", ""},
+                 {"fx_street_forecast", "Consensus", ""},
+                 {"shown_status", "Differs", "status_mark"}};
+  return sheet;
+}
+
+}  // namespace
+
+Sheet empty_comparison() {
+  return comparison_sheet();
+}
+
+Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& source,
+                            const FetchWatch& watch) {
+  const FetchedEvents ff = fetch_calendar_events(
+      {CalendarSite::forex_factory, request.period, request.view}, source, watch);
+  const FetchedEvents fxs =
+      fetch_calendar_events({CalendarSite::fx_street, request.period, request.view}, source, watch);
+  const auto ff_events = filtered(ff);
+  const auto fxs_events = filtered(fxs);
+  const matcher::MatchResult match = matcher::match_events(
+      ff_events, fxs_events, utc_clock(ff.view.page_zone), utc_clock(fxs.view.page_zone));
+
+  Comparison comparison{comparison_sheet(), {}};
+  matcher::MatchSummary summary;
+  static const CalendarEvent none;
+  for (const auto& release : match.releases) {
+    const CalendarEvent& left = release.forex_factory ? ff_events[*release.forex_factory] : none;
+    const CalendarEvent& right = release.fx_street ? fxs_events[*release.fx_street] : none;
+    const auto lowest = request.view.lowest_impact;
+    if (lowest && (!release.forex_factory || left.impact < *lowest))
+      continue;
+    const ShownTime when =
+        release.forex_factory ? shown_time(left, ff.view) : shown_time(right, fxs.view);
+    const std::string differences = differences_text(release);
+    const std::string status = status_of(release);
+    summary.paired += release.paired() ? 1 : 0;
+    summary.only_forex_factory += release.paired() || !release.forex_factory ? 0 : 1;
+    summary.only_fx_street += release.paired() || !release.fx_street ? 0 : 1;
+    summary.disagree += release.disagrees() ? 1 : 0;
+
+    fxcore::Record row{
+        {"status", Value(status)},
+        {"differences", text_or_absent(differences)},
+        {"date", when.date ? Value(format_date(*when.date)) : Value()},
+        {"time", when.time_of_day ? Value(clock_text(*when.time_of_day)) : Value()},
+        {"zone", Value(request.view.display_zone)},
+        {"currency", text_or_absent(release.forex_factory ? left.currency : right.currency)},
+        {"impact", release.forex_factory ? Value(fxcore::to_string(left.impact)) : Value()},
+        {"forex_factory_event", text_or_absent(left.name)},
+        {"fx_street_event", text_or_absent(right.name)},
+        {"forex_factory_actual", text_or_absent(left.actual.text)},
+        {"fx_street_actual", text_or_absent(right.actual.text)},
+        {"forex_factory_forecast", text_or_absent(left.forecast.text)},
+        {"fx_street_forecast", text_or_absent(right.forecast.text)},
+        {"forex_factory_previous", text_or_absent(left.previous.text)},
+        {"fx_street_previous", text_or_absent(right.previous.text)},
+        {"time_difference_minutes",
+         release.time_difference ? Value(*release.time_difference / 60) : Value()},
+        {"name_similarity", release.paired() ? Value(release.name_similarity) : Value()},
+    };
+    row.set("shown_impact", release.forex_factory && left.impact != fxcore::Impact::unknown
+                                ? Value(fxcore::to_string(left.impact))
+                                : Value());
+    row.set("shown_status", release.paired()
+                                ? text_or_absent(differences)
+                                : Value(release.forex_factory ? "only FF" : "only FXS"));
+    row.set("status_mark", !release.paired()     ? Value("one_site")
+                           : release.disagrees() ? Value("disagree")
+                                                 : Value());
+    comparison.sheet.rows.push_back(std::move(row));
+  }
+  comparison.summary = summary.text();
+  return comparison;
+}
+
+}  // namespace fxcli

@@ -1,0 +1,65 @@
+// `compare`: both sites' events of one period, release by release, on the demo source.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "fxdemo/pages.hpp"
+#include "fxdesk_run.hpp"
+#include "kelo/calendar_events.hpp"
+
+namespace cli_test {
+namespace {
+
+using namespace std::chrono;
+
+TEST(Compare, EveryEventOfBothSitesIsInOneReleaseAndTheSummaryCountsThem) {
+  const auto result = run_fxdesk(
+      {"--format", "json", "compare", "week", "--of", "2026-03-04", "--tz", "America/New_York"});
+  ASSERT_TRUE(result.exited_with(0)) << result.describe();
+  std::smatch counts;
+  const std::regex summary(
+      R"(fxdesk: (\d+) paired, (\d+) only on Forex Factory, (\d+) only on FX Street, (\d+) disagree)");
+  ASSERT_TRUE(std::regex_search(result.err, counts, summary)) << result.err;
+
+  const auto releases = parsed_json(result.out);
+  std::map<std::string, int> by_status;
+  int forex_factory_events = 0;
+  int disagreeing = 0;
+  for (const auto& release : releases) {
+    SCOPED_TRACE(release.dump());
+    const std::string status = release["status"];
+    ++by_status[status];
+    EXPECT_EQ(release["forex_factory_event"].is_null(), status == "only_fx_street");
+    EXPECT_EQ(release["fx_street_event"].is_null(), status == "only_forex_factory");
+    forex_factory_events += release["forex_factory_event"].is_null() ? 0 : 1;
+    disagreeing += status == "paired" && !release["differences"].is_null() ? 1 : 0;
+  }
+  EXPECT_EQ(by_status["paired"], std::stoi(counts[1]));
+  EXPECT_EQ(by_status["only_forex_factory"], std::stoi(counts[2]));
+  EXPECT_EQ(by_status["only_fx_street"], std::stoi(counts[3]));
+  EXPECT_EQ(disagreeing, std::stoi(counts[4]));
+  EXPECT_GT(by_status["paired"], by_status["only_forex_factory"] + by_status["only_fx_street"]);
+
+  const auto generated =
+      fxdemo::calendar_events(2026y / March / 1, 2026y / March / 7, 1, kelo::local_today());
+  EXPECT_EQ(forex_factory_events, static_cast<int>(generated.size()));
+}
+
+TEST(Compare, ImpactFilterKeepsForexFactoryReleasesOfThatImpact) {
+  const auto result = run_fxdesk({"--format", "jsonl", "compare", "range", "2026-03-02",
+                                  "2026-03-03", "--impact", "high", "--currency", "USD"});
+  ASSERT_TRUE(result.exited_with(0)) << result.describe();
+  const auto lines = lines_of(result.out);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) {
+    const auto release = parsed_json(line);
+    EXPECT_EQ(release["impact"], "high") << line;
+    EXPECT_EQ(release["currency"], "USD") << line;
+    EXPECT_NE(release["status"], "only_fx_street") << line;
+  }
+}
+
+}  // namespace
+}  // namespace cli_test
