@@ -105,6 +105,7 @@ TEST_F(ReliabilityTest, AVersion1FileIsUpgradedWithEverythingItHeld) {
   EXPECT_FALSE(store.set_aside());
   EXPECT_EQ(RawDatabase(path).value("PRAGMA user_version"),
             std::to_string(EventStore::schema_version()));
+  EXPECT_EQ(RawDatabase(path).value("PRAGMA journal_mode"), "wal");
   const auto cpi = store.history(EventSource::forex_factory, "USD", "CPI m/m");
   ASSERT_EQ(cpi.size(), 1u);
   EXPECT_EQ(cpi[0].event.actual.text, "0.5%");
