@@ -49,8 +49,9 @@ struct Period {
 /// @brief What a save found and did.
 struct SaveResult {
   /// @brief What differs from what the store held: the result's events in their order, then the
-  /// events gone from the period. Empty on the first look at a period (nothing to compare with):
-  /// see `first_look`.
+  /// events gone from the period. An event is reported added only on a day an earlier save
+  /// looked at, so the first look at a period reports no additions (see `first_look`); events
+  /// the store held already (imported, or moved in from other days) still report their changes.
   Changes changes;
   /// @brief True when no earlier save covered any day of the period, so its events were stored
   /// without being reported as added.
