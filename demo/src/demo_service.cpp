@@ -24,10 +24,14 @@ void send(httplib::Response& response, std::string body, const char* content_typ
 
 // The page a route names, as the scraping service would send it.
 void fill_reply(httplib::Response& response, const PageRoute& route, std::string_view url,
-                const DemoServiceOptions& options, Date today) {
+                const DemoServiceOptions& options, Date today,
+                std::optional<std::chrono::local_seconds> now) {
   switch (route.kind) {
     case PageKind::calendar:
-      send(response, calendar_page(route.first, route.last, options.seed, today), html_type);
+      send(response,
+           now ? calendar_page_at(route.first, route.last, *now, options.seed)
+               : calendar_page(route.first, route.last, options.seed, today),
+           html_type);
       return;
     case PageKind::news_list:
       send(response, news_page(options.news_stories, options.seed), html_type);
@@ -36,7 +40,8 @@ void fill_reply(httplib::Response& response, const PageRoute& route, std::string
       send(response, news_item_page(url, options.seed), html_type);
       return;
     case PageKind::widget: {
-      const auto rows = widget_events(route.first, route.last, options.seed, today);
+      const auto rows = now ? widget_events_at(route.first, route.last, *now, options.seed)
+                            : widget_events(route.first, route.last, options.seed, today);
       send(response,
            widget_reply(render_widget_page(route.first, route.last, rows, route.volatility)),
            json_type);
@@ -78,14 +83,18 @@ struct DemoService::Impl {
       return;
     }
     const auto& url = body["url"].get_ref<const std::string&>();
-    const Date today = options.today.value_or(detail::local_today());
+    std::optional<std::chrono::local_seconds> now;
+    if (options.clock)
+      now = options.clock();
+    const Date today = now ? Date{std::chrono::floor<std::chrono::days>(*now)}
+                           : options.today.value_or(detail::local_today());
     const auto route = route_address(url, today);
     if (!route) {
       response.status = 404;
       response.set_content("no demo page for this address", text_type);
       return;
     }
-    fill_reply(response, *route, url, options, today);
+    fill_reply(response, *route, url, options, today, now);
   }
 };
 

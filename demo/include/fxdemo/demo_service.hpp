@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ struct DemoServiceOptions {
   /// The day that "today", "this week" and the like count from; the local date (read at each
   /// request) when absent.
   std::optional<std::chrono::year_month_day> today;
+  /// The wall-clock moment (in the pages' own zone) a live calendar is shown at: when set, the
+  /// calendar and widget pages release actuals whose time has passed and now and then revise a
+  /// forecast or move an event, as `calendar_events_at` does, and "today" is the clock's day.
+  /// Called on the service's threads.
+  std::function<std::chrono::local_seconds()> clock;
   std::size_t news_stories = 40;  ///< Stories on the news list.
 };
 
