@@ -154,6 +154,9 @@ struct EventStore::State {
   Statement import_event{*connection, insert_event_sql(" ON CONFLICT (event_key) DO NOTHING")};
   Statement update_event{*connection, update_event_sql()};
   Statement touch_event{*connection, "UPDATE events SET last_seen = ? WHERE id = ?"};
+  Statement touch_period{*connection,
+                         "UPDATE events SET last_seen = ?4 WHERE source = ?1 AND day BETWEEN ?2 "
+                         "AND ?3 AND listed = 1 AND last_seen <> ?4"};
   Statement mark_gone{*connection, "UPDATE events SET listed = 0 WHERE id = ?"};
   Statement insert_revision{*connection,
                             "INSERT INTO revisions (event_id, field, old_value, new_value, "
@@ -392,8 +395,8 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
       // Units, numbers and marks follow from the texts compared above, the page id from the key.
       if (changed || row->stored.event != event)
         update(*row, event, now);
-      else
-        touch(*row, now);
+      else if (outside)
+        touch(*row, now);  // the period's own events are stamped all at once below
     }
 
     for (std::size_t index = 0; index < held.size(); ++index) {
@@ -406,6 +409,12 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
       result.changes.push_back(
           change_for(ChangeKind::event_gone, row.stored.event, row.key, "", "", now));
     }
+    // One statement stamps every event the result listed in the period, rather than one each.
+    touch_period.bind(1, source);
+    touch_period.bind(2, first);
+    touch_period.bind(3, last);
+    touch_period.bind(4, static_cast<std::int64_t>(now.time_since_epoch().count()));
+    touch_period.run();
     remember_looked_at(period, looked);
     return result;
   });
