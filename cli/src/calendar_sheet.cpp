@@ -11,10 +11,6 @@ namespace {
 using fxcore::CalendarEvent;
 using fxcore::Value;
 
-Value text_or_absent(const std::string& text) {
-  return text.empty() ? Value() : Value(text);
-}
-
 Value number_or_absent(const std::optional<double>& number) {
   return number ? Value(*number) : Value();
 }

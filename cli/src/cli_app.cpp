@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <type_traits>
 #include <variant>
 
 #include "api_key.hpp"
@@ -69,25 +69,39 @@ Job job(const NewsItemCommand& item) {
           news_item_sheet({})};
 }
 
-Job job(const HistoryCommand& history, bool demo) {
-  HistoryRequest request = history.request;
-  request.demo = demo;
+Job job(const HistoryCommand& history) {
+  const HistoryRequest& request = history.request;
   return {"Reading the event store",
           [request](const PageSource*, const FetchWatch&) { return read_history(request); },
           empty_history(request.view)};
 }
 
-Job job_for(const Command& command, bool demo) {
-  if (const auto* history = std::get_if<HistoryCommand>(&command))
-    return job(*history, demo);
-  return std::visit(
-      [](const auto& fetching) -> Job {
-        if constexpr (std::is_same_v<std::decay_t<decltype(fetching)>, HistoryCommand>)
-          return {};
-        else
-          return job(fetching);
-      },
-      command);
+Job job_for(const Command& command) {
+  return std::visit([](const auto& chosen) { return job(chosen); }, command);
+}
+
+// The command with its event store: the scraping service's events are kept in the user's store
+// (unless --no-store), the demo source's nowhere; the history reads the demo's own store on the
+// demo source.
+Command with_store(const Invocation& invocation, bool demo) {
+  Command command = invocation.command;
+  std::optional<std::filesystem::path> keep;
+  if (!demo && invocation.keep_in_store) {
+    try {
+      keep = invocation.store_file.value_or(user_data_folder() / store_file_name);
+    } catch (const std::exception& error) {
+      print_error(std::string("fxdesk: the fetched events are not kept: ") + error.what() + "\n");
+    }
+  }
+  if (auto* calendar = std::get_if<CalendarCommand>(&command))
+    calendar->request.store_file = keep;
+  if (auto* compare = std::get_if<CompareCommand>(&command))
+    compare->request.store_file = keep;
+  if (auto* history = std::get_if<HistoryCommand>(&command)) {
+    history->request.store_file = invocation.store_file;
+    history->request.demo = demo;
+  }
+  return command;
 }
 
 int run(const Invocation& invocation) {
@@ -125,7 +139,7 @@ int run(const Invocation& invocation) {
           : Colour::off;
 
   FetchWatch watch;
-  const Job job = job_for(invocation.command, demo);
+  const Job job = job_for(with_store(invocation, demo));
   Sheet sheet;
   try {
     const ProgressIndicator progress(job.what);

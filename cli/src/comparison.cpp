@@ -14,10 +14,6 @@ namespace {
 using fxcore::CalendarEvent;
 using fxcore::Value;
 
-Value text_or_absent(const std::string& text) {
-  return text.empty() ? Value() : Value(text);
-}
-
 // The events the view's currency and day filters keep; the impact filter applies to releases.
 fxcore::CalendarEvents filtered(const FetchedEvents& fetched) {
   CalendarView view = fetched.view;
@@ -95,9 +91,10 @@ Sheet empty_comparison() {
 Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& source,
                             const FetchWatch& watch) {
   const FetchedEvents ff = fetch_calendar_events(
-      {CalendarSite::forex_factory, request.period, request.view}, source, watch);
-  const FetchedEvents fxs =
-      fetch_calendar_events({CalendarSite::fx_street, request.period, request.view}, source, watch);
+      {CalendarSite::forex_factory, request.period, request.view, request.store_file}, source,
+      watch);
+  const FetchedEvents fxs = fetch_calendar_events(
+      {CalendarSite::fx_street, request.period, request.view, request.store_file}, source, watch);
   const auto ff_events = filtered(ff);
   const auto fxs_events = filtered(fxs);
   const matcher::MatchResult match = matcher::match_events(

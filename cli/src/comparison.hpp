@@ -3,6 +3,8 @@
 /// @file
 /// @brief Both calendars of a period side by side, release by release.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fetch_watch.hpp"
@@ -17,6 +19,8 @@ namespace fxcli {
 struct ComparisonRequest {
   Period period;
   CalendarView view;
+  /// @brief The event store to keep both sites' fetched events in; absent for none.
+  std::optional<std::filesystem::path> store_file;
 };
 
 /// @brief A comparison's rows and its summary line.

@@ -40,6 +40,7 @@ struct Words {
 
   std::string event;
   std::string store_file;
+  bool no_store = false;
 };
 
 // The period commands under `calendar` or `compare`.
@@ -141,6 +142,13 @@ CommandTree::CommandTree(Words& words) {
                  "Read the API key from FILE (its first line); the file must be private to "
                  "its owner")
       ->type_name("FILE");
+  app.add_option("--db", words.store_file,
+                 "The event store file (default: events.sqlite in $XDG_DATA_HOME/fxdesk or "
+                 "~/.local/share/fxdesk)")
+      ->type_name("FILE");
+  app.add_flag("--no-store", words.no_store,
+               "Do not keep the fetched events in the event store (the scraping service's events "
+               "are kept, so that history can show them; the demo source's never are)");
   app.add_option("--service", words.service,
                  "The scraping service's endpoint (https, or http on 127.0.0.1)")
       ->type_name("URL");
@@ -189,11 +197,6 @@ CommandTree::CommandTree(Words& words) {
       ->required();
   add_source_option(*history, words);
   add_zone_options(*history, words);
-  history
-      ->add_option("--db", words.store_file,
-                   "The event store file (default: events.sqlite in $XDG_DATA_HOME/fxdesk or "
-                   "~/.local/share/fxdesk)")
-      ->type_name("FILE");
 }
 
 // The "Usage: ..." line of the help text.
@@ -329,8 +332,6 @@ HistoryCommand history_command(const Words& words) {
     throw std::invalid_argument("--currency takes one code for a history");
   request.currency = *codes.begin();
   request.name = words.event;
-  if (!words.store_file.empty())
-    request.store_file = words.store_file;
   set_zones(request.view, words);
   return command;
 }
@@ -362,6 +363,9 @@ std::variant<Invocation, EarlyExit> read_command_line(int argc, char** argv) {
       invocation.key_file = words.key_file;
     if (!words.service.empty())
       invocation.service_address = words.service;
+    if (!words.store_file.empty())
+      invocation.store_file = words.store_file;
+    invocation.keep_in_store = !words.no_store;
     if (tree.calendar->parsed())
       invocation.command = calendar_command(tree, words);
     else if (tree.compare->parsed())

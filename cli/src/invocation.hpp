@@ -46,6 +46,10 @@ struct Invocation {
   std::optional<OutputFormat> format;
   std::optional<std::filesystem::path> key_file;
   std::optional<std::string> service_address;
+  /// @brief The event store file; absent for the one in the user's data folder.
+  std::optional<std::filesystem::path> store_file;
+  /// @brief Whether fetched events are kept in the event store.
+  bool keep_in_store = true;
 };
 
 /// @brief A command line that ends before any command runs: help, the version, or a usage

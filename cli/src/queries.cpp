@@ -1,10 +1,13 @@
 #include "queries.hpp"
 
+#include <exception>
+#include <iostream>
 #include <utility>
 #include <variant>
 
 #include "brellin/brellin.hpp"
 #include "brellin/calendar_events.hpp"
+#include "fxstore/event_store.hpp"
 #include "kelo/kelo.hpp"
 #include "news_sheet.hpp"
 #include "time_zones.hpp"
@@ -111,6 +114,31 @@ CalendarEvents fx_street_events(const Period& period, Date today, const std::str
   return brellin::to_calendar_events(rows);
 }
 
+// The days the page of `period` shows: whole months for a Forex Factory range.
+std::pair<Date, Date> days_shown(CalendarSite site, const Period& period, Date today) {
+  auto [first, last] = period.days(today);
+  if (site == CalendarSite::forex_factory && period.kind == Kind::range) {
+    first = first.year() / first.month() / 1;
+    last = last.year() / last.month() / std::chrono::last;
+  }
+  return {first, last};
+}
+
+void keep_in_store(const std::filesystem::path& file, CalendarSite site, std::pair<Date, Date> days,
+                   const CalendarEvents& events) {
+  try {
+    fxstore::EventStore store(file);
+    const fxstore::Period period{site == CalendarSite::fx_street
+                                     ? fxcore::EventSource::fx_street
+                                     : fxcore::EventSource::forex_factory,
+                                 days.first, days.second};
+    (void)store.save(period, events);
+  } catch (const std::exception& error) {
+    std::cerr << "fxdesk: the events were not kept in the event store " << file.string() << ": "
+              << error.what() << std::endl;
+  }
+}
+
 }  // namespace
 
 FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSource& source,
@@ -124,12 +152,16 @@ FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSo
   }
   if (request.site == CalendarSite::forex_factory) {
     fetched.events = forex_factory_events(request.period, today, source, watch);
-    return fetched;
+  } else {
+    // The widget is asked for its times in the display zone already.
+    const auto widget_zone = widget_zone_name(view.display_zone);
+    view.page_zone = view.display_zone;
+    fetched.events =
+        fx_street_events(request.period, today, widget_zone.value_or(""), source, watch);
   }
-  // The widget is asked for its times in the display zone already.
-  const auto widget_zone = widget_zone_name(view.display_zone);
-  view.page_zone = view.display_zone;
-  fetched.events = fx_street_events(request.period, today, widget_zone.value_or(""), source, watch);
+  if (request.store_file && !watch.failed() && !fetched.events.empty())
+    keep_in_store(*request.store_file, request.site,
+                  days_shown(request.site, request.period, today), fetched.events);
   return fetched;
 }
 

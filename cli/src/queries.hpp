@@ -4,6 +4,8 @@
 /// @brief The fetches behind the commands: a client per query, pointed at the page source and
 /// watched for failures, and its result as a `Sheet`.
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "calendar_sheet.hpp"
@@ -22,6 +24,8 @@ struct CalendarRequest {
   CalendarSite site = CalendarSite::forex_factory;
   Period period;
   CalendarView view;
+  /// @brief The event store to keep the fetched events in; absent to keep them nowhere.
+  std::optional<std::filesystem::path> store_file;
 };
 
 /// @brief A site's events as fetched, with the view to show them in: its page zone the one the
@@ -31,7 +35,9 @@ struct FetchedEvents {
   CalendarView view;
 };
 
-/// @brief The unfiltered events of `request`; see `fetch_calendar`.
+/// @brief The unfiltered events of `request`; see `fetch_calendar`. When the request names a
+/// store and the fetch succeeded, the events are saved there for the days the page showed; a
+/// store that cannot be written is reported on standard error and changes nothing else.
 [[nodiscard]] FetchedEvents fetch_calendar_events(const CalendarRequest& request,
                                                   const PageSource& source,
                                                   const FetchWatch& watch);

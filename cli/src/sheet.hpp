@@ -31,4 +31,9 @@ struct Sheet {
   std::vector<TableColumn> table;
 };
 
+/// @brief `text` as a cell: absent when empty, so that no format shows a made-up value.
+[[nodiscard]] inline fxcore::Value text_or_absent(const std::string& text) {
+  return text.empty() ? fxcore::Value() : fxcore::Value(text);
+}
+
 }  // namespace fxcli

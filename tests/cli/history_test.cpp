@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "fxdemo/history.hpp"
+#include "fxdemo/pages.hpp"
 #include "fxdesk_run.hpp"
 #include "kelo/calendar_events.hpp"
+#include "service_stand_in.hpp"
 
 namespace cli_test {
 namespace {
@@ -64,6 +66,43 @@ TEST(History, ChosenStoreFileIsReadAsItIs) {
   ASSERT_EQ(lines.size(), 1U) << result.out;  // the header of an empty history
   EXPECT_TRUE(lines[0].ends_with(",surprise")) << lines[0];
   EXPECT_FALSE(fs::exists(data.path / "fxdesk" / "demo-events.sqlite"));
+}
+
+TEST(History, ServicesEventsAreKeptForTheHistoryUnlessTheUserSaysNo) {
+  using namespace std::chrono;
+  const TempFolder data;
+  fxtest::ServiceStandIn service;
+  service.reply_with(
+      fxtest::CannedReply{200, fxdemo::calendar_page(2026y / March / 1, 2026y / March / 7)});
+  const std::map<std::string, std::string> environment{{"XDG_DATA_HOME", data.path.string()},
+                                                       {"FXDESK_API_KEY", "a-key"}};
+  const fs::path store = data.path / "fxdesk" / "events.sqlite";
+  const std::vector<std::string> week{"--service", service.endpoint(), "calendar", "week",
+                                      "--of",      "2026-03-04"};
+
+  auto not_kept = week;
+  not_kept.insert(not_kept.begin(), "--no-store");
+  ASSERT_TRUE(run_fxdesk(not_kept, environment).exited_with(0));
+  EXPECT_FALSE(fs::exists(store));
+
+  const auto kept = run_fxdesk(week, environment);
+  ASSERT_TRUE(kept.exited_with(0)) << kept.describe();
+  EXPECT_TRUE(fs::exists(store));
+
+  const auto page = fxdemo::calendar_events(2026y / March / 1, 2026y / March / 7);
+  const auto& indicator = page.front();
+  const auto expected = std::count_if(page.begin(), page.end(), [&](const auto& event) {
+    return event.currency == indicator.currency && event.name == indicator.name;
+  });
+  const auto history = run_fxdesk({"--format", "json", "history", indicator.name, "--currency",
+                                   indicator.currency, "--page-tz", "UTC", "--tz", "UTC"},
+                                  environment);
+  ASSERT_TRUE(history.exited_with(0)) << history.describe();
+  const auto rows = parsed_json(history.out);
+  ASSERT_EQ(static_cast<long>(rows.size()), expected) << history.out;
+  EXPECT_EQ(rows[0]["event"], indicator.name);
+  EXPECT_EQ(rows[0]["actual"], indicator.actual.empty() ? nlohmann::ordered_json()
+                                                        : nlohmann::ordered_json(indicator.actual));
 }
 
 }  // namespace
