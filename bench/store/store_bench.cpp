@@ -177,6 +177,9 @@ void BM_HistoryOfOneIndicator(benchmark::State& state) {
   TemporaryFolder folder;
   fxstore::EventStore store(folder.file());
   fill_two_years(store);
+  double stored = 0;
+  for (const EventSource source : {EventSource::forex_factory, EventSource::fx_street})
+    stored += static_cast<double>(store.events({source, 2024y / 1 / 1, 2026y / 12 / 31}).size());
   std::size_t releases = 0;
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
@@ -185,6 +188,7 @@ void BM_HistoryOfOneIndicator(benchmark::State& state) {
     benchmark::DoNotOptimize(history.data());
   }
   state.counters["releases"] = static_cast<double>(releases);
+  state.counters["stored_events"] = stored;
 }
 BENCHMARK(BM_HistoryOfOneIndicator)->Unit(benchmark::kMillisecond);
 
