@@ -430,32 +430,18 @@ void append_event_row(std::string& out, const CalendarEvent& event, bool first_o
 
 }  // namespace
 
-namespace {
-
-std::vector<CalendarEvent> events_of_days(Date first, Date last, std::uint32_t seed,
-                                          const PageMoment& moment) {
-  std::vector<CalendarEvent> events;
-  if (!first.ok() || !last.ok())
-    return events;
-  for (Date day = first; std::chrono::sys_days{day} <= std::chrono::sys_days{last};
-       day = detail::add_days(day, 1)) {
-    std::vector<CalendarEvent> of_day = day_events(day, seed, moment);
-    events.insert(events.end(), std::make_move_iterator(of_day.begin()),
-                  std::make_move_iterator(of_day.end()));
-  }
-  return events;
-}
-
-}  // namespace
-
 std::vector<CalendarEvent> calendar_events(Date first, Date last, std::uint32_t seed,
                                            std::optional<Date> today) {
-  return events_of_days(first, last, seed, PageMoment{today, std::nullopt});
+  return detail::join_days(first, last, [&](Date day) {
+    return day_events(day, seed, PageMoment{today, std::nullopt});
+  });
 }
 
 std::vector<CalendarEvent> calendar_events_at(Date first, Date last, std::chrono::local_seconds now,
                                               std::uint32_t seed) {
-  return events_of_days(first, last, seed, PageMoment{std::nullopt, now});
+  return detail::join_days(first, last, [&](Date day) {
+    return day_events(day, seed, PageMoment{std::nullopt, now});
+  });
 }
 
 std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint32_t seed) {

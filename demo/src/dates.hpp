@@ -3,6 +3,7 @@
 // Calendar helpers shared by the generators and the address router.
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,22 @@ inline Date month_first(Date date) noexcept {
 
 inline Date month_last(Date date) noexcept {
   return Date{date.year() / date.month() / std::chrono::last};
+}
+
+/// What `of_day(day)` gives (a vector) for each day from `first` to `last`, both included,
+/// joined in order; empty when either end is not a date or `last` is before `first`.
+template <typename OfDay>
+auto join_days(Date first, Date last, OfDay of_day) {
+  decltype(of_day(first)) joined;
+  if (!first.ok() || !last.ok())
+    return joined;
+  for (Date day = first; std::chrono::sys_days{day} <= std::chrono::sys_days{last};
+       day = add_days(day, 1)) {
+    auto items = of_day(day);
+    joined.insert(joined.end(), std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+  }
+  return joined;
 }
 
 /// "Mon" .. "Sun".

@@ -235,32 +235,18 @@ void append_row(std::string& out, const WidgetRow& row, std::size_t index, bool 
 
 }  // namespace
 
-namespace {
-
-std::vector<WidgetRow> rows_of_days(Date first, Date last, std::uint32_t seed,
-                                    const WidgetMoment& moment) {
-  std::vector<WidgetRow> rows;
-  if (!first.ok() || !last.ok())
-    return rows;
-  for (Date day = first; std::chrono::sys_days{day} <= std::chrono::sys_days{last};
-       day = detail::add_days(day, 1)) {
-    std::vector<WidgetRow> of_day = day_rows(day, seed, moment);
-    rows.insert(rows.end(), std::make_move_iterator(of_day.begin()),
-                std::make_move_iterator(of_day.end()));
-  }
-  return rows;
-}
-
-}  // namespace
-
 std::vector<WidgetRow> widget_events(Date first, Date last, std::uint32_t seed,
                                      std::optional<Date> today) {
-  return rows_of_days(first, last, seed, WidgetMoment{today, std::nullopt});
+  return detail::join_days(first, last, [&](Date day) {
+    return day_rows(day, seed, WidgetMoment{today, std::nullopt});
+  });
 }
 
 std::vector<WidgetRow> widget_events_at(Date first, Date last, std::chrono::local_seconds now,
                                         std::uint32_t seed) {
-  return rows_of_days(first, last, seed, WidgetMoment{std::nullopt, now});
+  return detail::join_days(first, last, [&](Date day) {
+    return day_rows(day, seed, WidgetMoment{std::nullopt, now});
+  });
 }
 
 std::string render_widget_page(Date first, Date last, std::span<const WidgetRow> rows,

@@ -47,7 +47,15 @@ class DemoServiceTest : public testing::Test {
  protected:
   static constexpr std::size_t story_count = 25;
 
-  DemoServiceTest() : service(fxdemo::DemoServiceOptions{3, demo_today, story_count}) {}
+  DemoServiceTest() : service(options()) {}
+
+  static fxdemo::DemoServiceOptions options() {
+    fxdemo::DemoServiceOptions options;
+    options.seed = 3;
+    options.today = demo_today;
+    options.news_stories = story_count;
+    return options;
+  }
 
   /// A Forex Factory client of the demo service.
   kelo::ForexFactory calendar_client() const {
