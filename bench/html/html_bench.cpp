@@ -8,18 +8,25 @@
 //   */warm_heap      the same after telling malloc to keep freed memory (no mmap/trim churn), as
 //                    in a long-running process: without the page faults of fresh memory.
 //
+//   naive_tag_scan   the floor for tag reading: every "<" found with memchr, the name after it
+//                    read and lower-cased byte by byte, nothing stored.
+//   memchr_floor     every "<" found with memchr, nothing else.
+//
 // The counters "retained_per_input" and "peak_per_input" give the bytes held by a built
-// document (and the most held at once while building) per byte of input.
+// document (and the most held at once while building) per byte of input; "page_faults" the
+// fresh pages touched per run.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "html/document.hpp"
+#include "page_faults.hpp"
 
 // ---- allocation accounting -------------------------------------------------------------------
 
@@ -172,6 +179,7 @@ void report(benchmark::State& state) {
 }
 
 void build(benchmark::State& state) {
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     fxcore::html::Document document(page());
     benchmark::DoNotOptimize(document);
@@ -191,6 +199,7 @@ void build(benchmark::State& state) {
 BENCHMARK(build)->Unit(benchmark::kMillisecond);
 
 void build_td_text(benchmark::State& state) {
+  fxbench::PageFaultCounter faults(state);
   std::size_t characters = 0;
   for (auto _ : state) {
     const fxcore::html::Document document(page());
@@ -207,6 +216,7 @@ void build_row_scan(benchmark::State& state) {
   static constexpr std::string_view kWords[] = {"event",  "date",     "time",    "currency",
                                                 "actual", "forecast", "previous"};
   std::size_t hits = 0;
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const fxcore::html::Document document(page());
     const auto table = document.find_all("section")[1].find_first("table");
@@ -226,6 +236,46 @@ void build_row_scan(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(build_row_scan)->Unit(benchmark::kMillisecond);
+
+void naive_tag_scan(benchmark::State& state) {
+  const std::string& text = page();
+  std::size_t checksum = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while ((at = static_cast<const char*>(
+                std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr) {
+      ++at;
+      while (at < end && *at != ' ' && *at != '>' && *at != '/') {
+        const char c = *at >= 'A' && *at <= 'Z' ? static_cast<char>(*at + 32) : *at;
+        checksum += static_cast<unsigned char>(c);
+        ++at;
+      }
+    }
+    benchmark::DoNotOptimize(checksum);
+  }
+  report(state);
+}
+BENCHMARK(naive_tag_scan)->Unit(benchmark::kMillisecond);
+
+void memchr_floor(benchmark::State& state) {
+  const std::string& text = page();
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    std::size_t count = 0;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while ((at = static_cast<const char*>(
+                std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr) {
+      ++count;
+      ++at;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  report(state);
+}
+BENCHMARK(memchr_floor)->Unit(benchmark::kMillisecond);
 
 // Registered last: the malloc settings stay for the rest of the process.
 void warm_heap(benchmark::State& state, void (*run)(benchmark::State&)) {

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fxdemo/pages.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
+#include "page_faults.hpp"
 
 namespace {
 
@@ -19,6 +21,7 @@ const std::string& month_page() {
 
 void BM_CalendarTree(benchmark::State& state) {
   const std::string& page = month_page();
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     fxcore::html::Document soup(page);
     benchmark::DoNotOptimize(soup);
@@ -31,6 +34,7 @@ void BM_CalendarTreeAndParse(benchmark::State& state) {
   const std::string& page = month_page();
   const kelo::ForexFactory client("key");
   std::size_t rows = 0;
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const fxcore::html::Document soup(page);
     const kelo::Records records = client.parse_soup_data(soup);
@@ -46,6 +50,7 @@ BENCHMARK(BM_CalendarTreeAndParse)->Unit(benchmark::kMillisecond);
 void BM_CalendarParseOnly(benchmark::State& state) {
   const fxcore::html::Document soup(month_page());
   const kelo::ForexFactory client("key");
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const kelo::Records records = client.parse_soup_data(soup);
     benchmark::DoNotOptimize(records.data());
@@ -53,6 +58,39 @@ void BM_CalendarParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * month_page().size()));
 }
 BENCHMARK(BM_CalendarParseOnly)->Unit(benchmark::kMillisecond);
+
+// Page text to records as a long-running window meets it: a different month page every time
+// (100 of them, generated beforehand), so that nothing but the parser's own reuse of memory
+// keeps page faults down. The counter is per page.
+void BM_HundredPagesInARow(benchmark::State& state) {
+  static const std::vector<std::string> pages = [] {
+    std::vector<std::string> made;
+    for (std::uint32_t seed = 1; seed <= 100; ++seed)
+      made.push_back(fxdemo::calendar_page_for_rows(1000, seed));
+    return made;
+  }();
+  const kelo::ForexFactory client("key");
+  std::size_t next = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const kelo::Records records = client.parse_soup_data(pages[next]);
+    next = (next + 1) % pages.size();
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_HundredPagesInARow)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The first parse of a fresh process (run this one alone: --benchmark_filter=FirstParse).
+void BM_FirstParseOfTheProcess(benchmark::State& state) {
+  const std::string page = fxdemo::calendar_page_for_rows(1000, 7);
+  const kelo::ForexFactory client("key");
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const kelo::Records records = client.parse_soup_data(page);
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_FirstParseOfTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 kelo::Records ten_thousand_records() {
   kelo::Records records;

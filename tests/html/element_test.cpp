@@ -196,4 +196,25 @@ TEST(Document, MovesKeepTheTree) {
   EXPECT_EQ(third.find_first("p").attribute("id"), "x");
 }
 
+// A document's memory goes on to the next one built on the thread: nothing of the earlier
+// document may show through, and a document moved in keeps its own.
+TEST(Document, DocumentsOneAfterAnotherShareNothingVisible) {
+  const std::string big(200'000, 'x');
+  {
+    const Document first("<custom-name a=1>" + big + "&amp;<b>bold</b><!-- c -->");
+    EXPECT_TRUE(first.find_first("custom-name"));
+  }
+  const Document second(std::string("<p>one</p><p>two</p>"));
+  EXPECT_FALSE(second.find_first("custom-name"));
+  EXPECT_FALSE(second.find_first("b"));
+  EXPECT_EQ(second.element_count(), 2u);
+  EXPECT_EQ(second.find_all("p")[1].markup(), "<p>two</p>");
+  Document third("<i>kept</i>");
+  third = Document("<u>replaced</u>");
+  const Document fourth("<b>next</b>");
+  EXPECT_EQ(third.find_first("u").text(), "replaced");
+  EXPECT_EQ(fourth.find_first("b").text(), "next");
+  EXPECT_FALSE(fourth.find_first("u"));
+}
+
 }  // namespace

@@ -14,7 +14,24 @@ struct Document::Storage : Tree {};
 
 namespace {
 constexpr std::size_t kLargestInput = std::size_t{1} << 31;
+// Storage that grew past this is freed rather than kept for the next document.
+constexpr std::size_t kLargestKeptFootprint = std::size_t{64} << 20;
 }  // namespace
+
+thread_local std::unique_ptr<Document::Storage> Document::spare_storage_;
+
+std::unique_ptr<Document::Storage> Document::take_storage() {
+  if (spare_storage_)
+    return std::move(spare_storage_);
+  return std::make_unique<Storage>();
+}
+
+void Document::keep_storage(std::unique_ptr<Storage> storage) noexcept {
+  if (!storage || spare_storage_ || storage->footprint() > kLargestKeptFootprint)
+    return;
+  storage->reset();
+  spare_storage_ = std::move(storage);
+}
 
 namespace {
 
@@ -40,25 +57,34 @@ void scan_elements(const Tree& tree, std::uint32_t begin, std::uint32_t end, std
 
 // ---- Document ---------------------------------------------------------------------------
 
-Document::Document(std::string_view html) : storage_(std::make_unique<Storage>()) {
+Document::Document(std::string_view html) {
   // Sizes and indices inside the tree are 32-bit; decoding may lengthen a text a little.
   if (html.size() >= kLargestInput)
     throw std::bad_alloc();
-  storage_->source = sanitize_utf8(html);
+  storage_ = take_storage();
+  storage_->source.assign(html);
+  sanitize_utf8_in_place(storage_->source);
   build_tree(*storage_);
 }
 
-Document::Document(std::string&& html) : storage_(std::make_unique<Storage>()) {
+Document::Document(std::string&& html) {
   if (html.size() >= kLargestInput)
     throw std::bad_alloc();
+  storage_ = take_storage();
   storage_->source = std::move(html);
   sanitize_utf8_in_place(storage_->source);
   build_tree(*storage_);
 }
 
 Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(Document&&) noexcept = default;
-Document::~Document() = default;
+Document& Document::operator=(Document&& other) noexcept {
+  keep_storage(std::move(storage_));
+  storage_ = std::move(other.storage_);
+  return *this;
+}
+Document::~Document() {
+  keep_storage(std::move(storage_));
+}
 
 const Tree& Document::tree() const noexcept {
   return *storage_;

@@ -107,6 +107,11 @@ class Element {
 };
 
 /// A parsed HTML document. Owns a copy of its input; elements and texts refer into it.
+///
+/// The memory of a document (its copy of the input, nodes, attributes and texts) is handed on to
+/// the next document built on the same thread, unless it grew past 64 MiB: a long-running
+/// program parsing page after page takes no fresh memory for them, and one huge page does not
+/// pin its memory for ever.
 class Document {
  public:
   /// Parses `html`. Never fails: the empty text gives an empty document.
@@ -141,6 +146,10 @@ class Document {
   friend class TableRows;
   const Tree& tree() const noexcept;
   struct Storage;
+  // The storage of the last document destroyed on this thread, kept for the next one.
+  static std::unique_ptr<Storage> take_storage();
+  static void keep_storage(std::unique_ptr<Storage> storage) noexcept;
+  static thread_local std::unique_ptr<Storage> spare_storage_;
   std::unique_ptr<Storage> storage_;
 };
 

@@ -24,22 +24,32 @@ std::string_view Arena::store(std::string_view text) {
     return {};
   if (text.size() > left_) {
     // Big pieces get a block of their own so the current block's room is not wasted.
-    const std::size_t size = text.size() > kArenaBlock / 4 ? text.size() : kArenaBlock;
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    allocated_ += size;
-    if (size == kArenaBlock) {
-      free_ = blocks_.back().get();
-      left_ = size;
-    } else {
-      std::memcpy(blocks_.back().get(), text.data(), text.size());
-      return {blocks_.back().get(), text.size()};
+    if (text.size() > kArenaBlock / 4) {
+      big_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+      allocated_ += text.size();
+      std::memcpy(big_.back().get(), text.data(), text.size());
+      return {big_.back().get(), text.size()};
     }
+    if (blocks_used_ == blocks_.size()) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kArenaBlock));
+      allocated_ += kArenaBlock;
+    }
+    free_ = blocks_[blocks_used_++].get();
+    left_ = kArenaBlock;
   }
   std::memcpy(free_, text.data(), text.size());
   const std::string_view stored(free_, text.size());
   free_ += text.size();
   left_ -= text.size();
   return stored;
+}
+
+void Arena::reset() noexcept {
+  big_.clear();
+  allocated_ = blocks_.size() * kArenaBlock;
+  blocks_used_ = 0;
+  free_ = nullptr;
+  left_ = 0;
 }
 
 NameTable::NameTable() : slots_(64, 0) {
@@ -72,6 +82,22 @@ std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) 
   return id;
 }
 
+void NameTable::reset() noexcept {
+  const std::size_t known = kFirstElementName + kKnownNames.size();
+  if (names_.size() == known)
+    return;
+  names_.resize(known);
+  hashes_.resize(known);
+  std::fill(slots_.begin(), slots_.end(), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t id = kFirstElementName; id < known; ++id) {
+    std::size_t slot = hashes_[id] & mask;
+    while (slots_[slot] != 0)
+      slot = (slot + 1) & mask;
+    slots_[slot] = id + 1;
+  }
+}
+
 std::optional<std::uint32_t> NameTable::find(std::string_view name) const noexcept {
   const std::uint32_t hash = hash_name(name);
   const std::size_t mask = slots_.size() - 1;
@@ -98,6 +124,14 @@ void NameTable::grow() {
 std::size_t NameTable::footprint() const noexcept {
   return names_.capacity() * sizeof(std::string_view) + hashes_.capacity() * sizeof(std::uint32_t) +
          slots_.capacity() * sizeof(std::uint32_t);
+}
+
+void Tree::reset() noexcept {
+  source.clear();
+  arena.reset();
+  names.reset();
+  nodes.clear();
+  attributes.clear();
 }
 
 std::size_t Tree::footprint() const noexcept {

@@ -74,9 +74,13 @@ class Arena {
   std::string_view store(std::string_view text);
   /// Bytes held in blocks.
   std::size_t capacity() const noexcept { return allocated_; }
+  /// Forgets every stored text, keeping the blocks of the usual size for the next texts.
+  void reset() noexcept;
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // of the usual size, the current one last
+  std::vector<std::unique_ptr<char[]>> big_;     // one text each
+  std::size_t blocks_used_ = 0;
   char* free_ = nullptr;
   std::size_t left_ = 0;
   std::size_t allocated_ = 0;
@@ -96,6 +100,8 @@ class NameTable {
   std::size_t size() const noexcept { return names_.size(); }
   /// Bytes held by the table's vectors.
   std::size_t footprint() const noexcept;
+  /// Forgets every name but the known ones, keeping the vectors' room.
+  void reset() noexcept;
 
  private:
   void grow();
@@ -114,6 +120,8 @@ struct Tree {
 
   /// Bytes allocated for the document besides the object itself.
   std::size_t footprint() const noexcept;
+  /// Empties the tree for another document, keeping the room of its vectors and arena.
+  void reset() noexcept;
 };
 
 /// Parses `tree.source` into `tree.nodes` and `tree.attributes`.

@@ -24,25 +24,6 @@ namespace fxcore::html {
 
 namespace {
 
-// The number of bytes `c` in `text`, eight at a time.
-std::size_t count_bytes(std::string_view text, char c) noexcept {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
-  std::size_t count = 0;
-  std::size_t pos = 0;
-  for (; pos + 8 <= text.size(); pos += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    const std::uint64_t x = word ^ pattern;  // zero bytes where `c` stands
-    const std::uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-    const std::uint64_t ones = (~nonzero & ~kLow7) >> 7;  // 1 in each byte that held `c`
-    count += static_cast<std::size_t>((ones * 0x0101010101010101ull) >> 56);
-  }
-  for (; pos < text.size(); ++pos)
-    count += text[pos] == c ? 1 : 0;
-  return count;
-}
-
 // Past this many attributes on one tag, duplicates are found with a hash set.
 constexpr std::size_t kLinearDuplicateCheck = 16;
 
@@ -444,13 +425,13 @@ class TreeBuilder {
 }  // namespace
 
 void build_tree(Tree& tree) {
-  // Every element and comment starts at a "<" and text nodes lie between them, so the count of
-  // "<" is close to the number of nodes; most attributes have a "=". Reserving from these counts
-  // saves the copies and page faults of growing the vectors step by step.
-  const std::size_t angles = count_bytes(tree.source, '<');
-  const std::size_t equals = count_bytes(tree.source, '=');
-  tree.nodes.reserve(angles + angles / 8 + 1);
-  tree.attributes.reserve(equals + 1);
+  // Room for the nodes and attributes of a markup-dense page, estimated from the size alone: a
+  // page with large scripts or texts needs far less, but room reserved and never written costs
+  // no memory, while growing a vector step by step copies it and touches fresh pages. A tree
+  // handed on from an earlier document usually has the room already.
+  const std::size_t size = tree.source.size();
+  tree.nodes.reserve(size / 16 + 64);
+  tree.attributes.reserve(size / 32 + 64);
   TreeBuilder(tree).run();
 }
 
