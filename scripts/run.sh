@@ -10,13 +10,13 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target launcher app
+cmake --build --preset default --target launcher app fxdesk_screenshots
 
 echo "Starting the window on offline demo data. Live data needs a scraping-service API key (Settings)."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   shots="$PWD/build/default/screenshots"
   echo "No display found (\$DISPLAY and \$WAYLAND_DISPLAY are unset): drawing the window under Xvfb into $shots"
-  env -u QT_QPA_PLATFORM FXDESK_SCREENSHOT="$shots" xvfb-run -a build/default/bin/fxdesk-window
+  env -u QT_QPA_PLATFORM xvfb-run -a build/default/bin/fxdesk-screenshots "$shots"
   exit 0
 fi
 exec build/default/bin/fxdesk-window

@@ -6,14 +6,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "data_source.hpp"
-#include "fetch_pool.hpp"
+#include "events_panel.hpp"
 #include "kelo/file_names.hpp"
-#include "query_job.hpp"
-#include "record_table_model.hpp"
-#include "records_panel.hpp"
 
 namespace fxdesk {
 namespace {
@@ -24,15 +22,22 @@ kelo::RecordTable as_table(kelo::CalendarResult result) {
   return kelo::RecordTable(std::get<kelo::Records>(result));  // a month number out of range
 }
 
+struct ExportOutcome {
+  QString path;
+  QString error;
+};
+
 }  // namespace
 
 const QString ForexCalendarView::area_name = QStringLiteral("Forex Factory calendar");
 
-ForexCalendarView::ForexCalendarView(DataSource& source, QWidget* parent)
-    : QWidget(parent),
-      source_(source),
-      client_(std::make_shared<kelo::ForexFactory>(source.query_key(), 0, false)),
-      panel_(new RecordsPanel("Currency", {"Date", "Time"}, "Name", this)),
+ForexCalendarView::ForexCalendarView(AreaContext context, QWidget* parent)
+    : Area(area_name, context, parent),
+      client_(std::make_shared<kelo::ForexFactory>(context.source.query_key())),
+      export_client_(std::make_shared<kelo::ForexFactory>(context.source.query_key(), 0, false)),
+      runner_(add_runner()),
+      export_runner_(add_runner()),
+      panel_(new EventsPanel(fxcore::EventSource::forex_factory, context.zones, this)),
       week_picker_(new QDateEdit(QDate::currentDate(), this)),
       month_picker_(new QDateEdit(QDate::currentDate(), this)),
       export_button_(new QPushButton(QStringLiteral("Export CSV…"), this)) {
@@ -41,8 +46,7 @@ ForexCalendarView::ForexCalendarView(DataSource& source, QWidget* parent)
     button->setObjectName(QString::fromLatin1(name));
     connect(button, &QPushButton::clicked, this, on_click);
     row->addWidget(button);
-    query_buttons_.push_back(button);
-    return button;
+    runner_.add_control(button);
   };
 
   auto* relative = new QHBoxLayout;
@@ -68,6 +72,8 @@ ForexCalendarView::ForexCalendarView(DataSource& source, QWidget* parent)
   month_picker_->setObjectName(QStringLiteral("monthPicker"));
   export_button_->setObjectName(QStringLiteral("exportCsv"));
   export_button_->setEnabled(false);
+  export_runner_.add_control(export_button_);
+  export_button_->setEnabled(false);  // until a period is shown
 
   auto* chosen = new QHBoxLayout;
   chosen->addWidget(new QLabel(QStringLiteral("Week of"), this));
@@ -91,68 +97,94 @@ ForexCalendarView::ForexCalendarView(DataSource& source, QWidget* parent)
 
 ForexCalendarView::~ForexCalendarView() = default;
 
+void ForexCalendarView::load() {
+  show_week(0);
+}
+
 void ForexCalendarView::show_day(int shift) {
   const QString what = shift == 1    ? QStringLiteral("Tomorrow")
                        : shift == -1 ? QStringLiteral("Yesterday")
                                      : QStringLiteral("Today");
-  run(what, kelo::daily_label, shift,
+  run(
+      what, kelo::daily_label, shift,
+      [](const kelo::ForexFactory& client) { return client.get_today_events(); },
       [](const kelo::ForexFactory& client) { return client.get_today(); });
 }
 
 void ForexCalendarView::show_week(int shift) {
-  run(shift == 0 ? QStringLiteral("This week") : QStringLiteral("Next week"), kelo::weekly_label,
-      shift, [](const kelo::ForexFactory& client) { return client.get_week(); });
+  run(
+      shift == 0 ? QStringLiteral("This week") : QStringLiteral("Next week"), kelo::weekly_label,
+      shift, [](const kelo::ForexFactory& client) { return client.get_week_events(); },
+      [](const kelo::ForexFactory& client) { return client.get_week(); });
 }
 
 void ForexCalendarView::show_month(int shift) {
-  run(shift == 0 ? QStringLiteral("This month") : QStringLiteral("Next month"), kelo::monthly_label,
-      shift, [](const kelo::ForexFactory& client) { return client.get_month(); });
+  run(
+      shift == 0 ? QStringLiteral("This month") : QStringLiteral("Next month"), kelo::monthly_label,
+      shift, [](const kelo::ForexFactory& client) { return client.get_month_events(); },
+      [](const kelo::ForexFactory& client) { return client.get_month(); });
 }
 
 void ForexCalendarView::show_week_of(QDate day) {
-  run(QStringLiteral("Week of %1").arg(day.toString(QStringLiteral("d MMM yyyy"))),
-      kelo::weekly_label, 0, [day](const kelo::ForexFactory& client) {
+  run(
+      QStringLiteral("Week of %1").arg(day.toString(QStringLiteral("d MMM yyyy"))),
+      kelo::weekly_label, 0,
+      [day](const kelo::ForexFactory& client) {
+        return client.get_specific_week_events(day.month(), day.day(), day.year());
+      },
+      [day](const kelo::ForexFactory& client) {
         return client.get_specific_week(day.month(), day.day(), day.year());
       });
 }
 
 void ForexCalendarView::show_month_of(QDate day) {
-  run(day.toString(QStringLiteral("MMMM yyyy")), kelo::monthly_label, 0,
+  run(
+      day.toString(QStringLiteral("MMMM yyyy")), kelo::monthly_label, 0,
+      [day](const kelo::ForexFactory& client) {
+        return client.get_specific_month_events(day.month(), day.year());
+      },
       [day](const kelo::ForexFactory& client) {
         return client.get_specific_month(day.month(), day.year());
       });
 }
 
-void ForexCalendarView::run(QString what, std::string_view label, std::int64_t shift,
-                            std::function<kelo::CalendarResult(const kelo::ForexFactory&)> query) {
-  if (panel_->busy())
-    return;  // one query per client object at a time
-  panel_->set_busy(what);
-  set_queries_enabled(false);
-
-  std::function<QueryOutcome()> job = [client = client_, settings = source_.client_settings(), what,
-                                       shift, query = std::move(query)] {
-    return run_table_query(area_name, what, [&] {
-      settings.apply_to(*client);
-      client->set_shift(shift);
-      client->use_json = false;
-      return as_table(query(*client));
-    });
-  };
-  run_fetch<QueryOutcome>(*this, std::move(job),
-                          [this, label = std::string(label)](QueryOutcome outcome) {
-                            shown_label_ = label;
-                            panel_->show_outcome(std::move(outcome));
-                            set_queries_enabled(true);
-                            emit query_finished();
-                          });
+void ForexCalendarView::run(const QString& what, std::string_view label, std::int64_t shift,
+                            EventsQuery events, TableQuery table) {
+  std::function<fxcore::CalendarEvents()> query =
+      [client = client_, settings = source().client_settings(), shift, events = std::move(events)] {
+        settings.apply_to(*client);
+        client->set_shift(shift);
+        return events(*client);
+      };
+  Shown next{std::string(label), shift, std::move(table)};
+  run_into<fxcore::CalendarEvents>(runner_, *panel_, what, std::move(query),
+                                   [this, next = std::move(next)] {
+                                     shown_ = next;
+                                     export_button_->setEnabled(!export_runner_.busy());
+                                   });
 }
 
-std::filesystem::path ForexCalendarView::export_csv(const std::filesystem::path& folder) const {
-  const kelo::RecordTable& table = panel_->model().table();
-  const std::filesystem::path path = folder / kelo::calendar_file_name(table, shown_label_);
-  table.write_csv_file(path);
-  return path;
+bool ForexCalendarView::export_csv(const std::filesystem::path& folder) {
+  if (!shown_.table)
+    return false;
+  std::function<ExportOutcome()> job =
+      [client = export_client_, settings = source().client_settings(), shown = shown_, folder] {
+        ExportOutcome outcome;
+        const QueryReport report = run_reported(area_name, [&] {
+          settings.apply_to(*client);
+          client->set_shift(shown.shift);
+          client->use_json = false;
+          const kelo::RecordTable table = as_table(shown.table(*client));
+          const std::filesystem::path path = folder / kelo::calendar_file_name(table, shown.label);
+          table.write_csv_file(path);
+          outcome.path = QString::fromStdString(path.string());
+        });
+        outcome.error = report.error;
+        return outcome;
+      };
+  return export_runner_.start<ExportOutcome>(
+      QStringLiteral("Export"), std::move(job),
+      [this](ExportOutcome outcome) { emit export_finished(outcome.path, outcome.error); });
 }
 
 void ForexCalendarView::choose_export_folder() {
@@ -160,20 +192,29 @@ void ForexCalendarView::choose_export_folder() {
       this, QStringLiteral("Export the calendar to a folder"), QString());
   if (folder.isEmpty())
     return;
-  try {
-    const auto path = export_csv(folder.toStdString());
-    QMessageBox::information(
-        this, QStringLiteral("Calendar exported"),
-        QStringLiteral("Written to %1").arg(QString::fromStdString(path.string())));
-  } catch (const std::exception& error) {
-    QMessageBox::warning(this, QStringLiteral("Export failed"), QString::fromUtf8(error.what()));
-  }
+  connect(
+      this, &ForexCalendarView::export_finished, this,
+      [this](const QString& path, const QString& error) {
+        if (error.isEmpty())
+          QMessageBox::information(this, QStringLiteral("Calendar exported"),
+                                   QStringLiteral("Written to %1").arg(path));
+        else
+          QMessageBox::warning(this, QStringLiteral("Export failed"), error);
+      },
+      Qt::SingleShotConnection);
+  export_csv(folder.toStdString());
 }
 
-void ForexCalendarView::set_queries_enabled(bool enabled) {
-  for (auto* button : query_buttons_)
-    button->setEnabled(enabled);
-  export_button_->setEnabled(enabled && !panel_->model().table().empty());
+void ForexCalendarView::set_theme(const Theme& theme) {
+  panel_->set_theme(theme);
+}
+
+void ForexCalendarView::save_state(QSettings& settings) const {
+  panel_->save_state(settings);
+}
+
+void ForexCalendarView::restore_state(QSettings& settings) {
+  panel_->restore_state(settings);
 }
 
 }  // namespace fxdesk

@@ -4,39 +4,40 @@
 /// @brief `ForexCalendarView`: the Forex Factory economic calendar area.
 
 #include <QDate>
-#include <QWidget>
+#include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "area.hpp"
 #include "kelo/kelo.hpp"
 
-class QAbstractButton;
 class QDateEdit;
 class QPushButton;
 
 namespace fxdesk {
 
-class DataSource;
-class RecordsPanel;
+class EventsPanel;
 
 /// @brief The calendar of Forex Factory for a relative period (yesterday to next month) or a
-/// chosen week or month, with export of the shown result to a CSV file.
+/// chosen week or month, as rich events: impact, the page's own figures, times in the display
+/// zone; with export of the shown period to a CSV file as the client writes it.
 ///
-/// It owns one `kelo::ForexFactory`, used by one query at a time on a worker thread; while a
-/// query runs, the period buttons are disabled and the rest of the window stays usable.
-class ForexCalendarView : public QWidget {
+/// It owns one `kelo::ForexFactory` for the table and one for exports, each used by one query at
+/// a time on a worker thread; while a query runs, the period buttons are disabled and the rest
+/// of the window stays usable.
+class ForexCalendarView : public Area {
   Q_OBJECT
 
  public:
   /// @brief The area's name in messages and tabs.
   static const QString area_name;
 
-  /// @brief A view whose queries use the source and key of `source`, which outlives it.
-  explicit ForexCalendarView(DataSource& source, QWidget* parent = nullptr);
+  explicit ForexCalendarView(AreaContext context, QWidget* parent = nullptr);
   ~ForexCalendarView() override;
 
   /// @brief Today (`shift` 0), tomorrow (1) or yesterday (-1).
@@ -50,32 +51,47 @@ class ForexCalendarView : public QWidget {
   /// @brief The month holding `day`.
   void show_month_of(QDate day);
 
-  /// @brief Writes the shown result, as the client's table writer writes it, into `folder` under
-  /// the client's own file name; returns the file's path. Throws when there is nothing to write
-  /// or the file cannot be written.
-  std::filesystem::path export_csv(const std::filesystem::path& folder) const;
+  /// @brief Fetches the shown period once more in the client's table mode and writes it, as the
+  /// client's table writer writes it, into `folder` under the client's own file name; then
+  /// `export_finished`. False, starting nothing, before any period was shown or while an export
+  /// runs.
+  bool export_csv(const std::filesystem::path& folder);
 
   /// @brief The table, filters and status line.
-  RecordsPanel& panel() noexcept { return *panel_; }
+  EventsPanel& panel() noexcept { return *panel_; }
+
+  void load() override;
+  void set_theme(const Theme& theme) override;
+  void save_state(QSettings& settings) const override;
+  void restore_state(QSettings& settings) override;
 
  signals:
-  /// @brief A query has ended and its result is shown.
-  void query_finished();
+  /// @brief An export has ended: the file written, or the error that stopped it.
+  void export_finished(const QString& path, const QString& error);
 
  private:
-  void run(QString what, std::string_view label, std::int64_t shift,
-           std::function<kelo::CalendarResult(const kelo::ForexFactory&)> query);
-  void choose_export_folder();
-  void set_queries_enabled(bool enabled);
+  using EventsQuery = std::function<fxcore::CalendarEvents(const kelo::ForexFactory&)>;
+  using TableQuery = std::function<kelo::CalendarResult(const kelo::ForexFactory&)>;
 
-  DataSource& source_;
+  void run(const QString& what, std::string_view label, std::int64_t shift, EventsQuery events,
+           TableQuery table);
+  void choose_export_folder();
+
+  struct Shown {
+    std::string label;  // the period label, for the file name
+    std::int64_t shift = 0;
+    TableQuery table;
+  };
+
   std::shared_ptr<kelo::ForexFactory> client_;
-  std::string shown_label_;  // the period label of the shown result, for its file name
-  RecordsPanel* panel_;
+  std::shared_ptr<kelo::ForexFactory> export_client_;
+  QueryRunner& runner_;
+  QueryRunner& export_runner_;
+  Shown shown_;
+  EventsPanel* panel_;
   QDateEdit* week_picker_;
   QDateEdit* month_picker_;
   QPushButton* export_button_;
-  std::vector<QAbstractButton*> query_buttons_;
 };
 
 }  // namespace fxdesk

@@ -14,10 +14,10 @@
 
 #include <stdexcept>
 
+#include "display_zones.hpp"
 #include "forex_calendar_view.hpp"
 #include "message_relay.hpp"
 #include "news_view.hpp"
-#include "records_panel.hpp"
 #include "settings_dialog.hpp"
 #include "street_calendar_view.hpp"
 
@@ -37,24 +37,23 @@ constexpr int message_panel_lines = 2000;
 
 MainWindow::MainWindow(WindowOptions options)
     : source_(std::make_unique<DataSource>()),
+      zones_(new DisplayZones(this)),
       relay_(new MessageRelay(this)),
       areas_(new QTabWidget(this)),
-      forex_calendar_(new ForexCalendarView(*source_, areas_)),
-      street_calendar_(new StreetCalendarView(*source_, areas_)),
-      news_(new NewsView(*source_, areas_)),
+      forex_calendar_(add_area<ForexCalendarView>()),
+      street_calendar_(add_area<StreetCalendarView>()),
+      news_(add_area<NewsView>()),
       message_dock_(new QDockWidget(QStringLiteral("Messages"), this)),
       message_panel_(new QPlainTextEdit(message_dock_)),
       source_label_(new QLabel(this)),
       warnings_button_(new QToolButton(this)),
+      dark_action_(nullptr),
       theme_mode_(options.theme) {
   source_->set_message_listener(relay_->listener());
   setWindowTitle(QStringLiteral("FX Desk — economic calendars and market news"));
   resize(1280, 800);
 
   areas_->setDocumentMode(true);
-  areas_->addTab(forex_calendar_, ForexCalendarView::area_name);
-  areas_->addTab(street_calendar_, StreetCalendarView::area_name);
-  areas_->addTab(news_, NewsView::area_name);
   setCentralWidget(areas_);
 
   message_panel_->setObjectName(QStringLiteral("messagePanel"));
@@ -75,10 +74,10 @@ MainWindow::MainWindow(WindowOptions options)
   connect(settings, &QAction::triggered, this, &MainWindow::open_settings);
   QAction* reload = toolbar->addAction(QStringLiteral("Reload all"));
   connect(reload, &QAction::triggered, this, &MainWindow::load_all);
-  QAction* dark = toolbar->addAction(QStringLiteral("Dark theme"));
-  dark->setCheckable(true);
-  dark->setChecked(theme_mode_ == ThemeMode::dark);
-  connect(dark, &QAction::toggled, this,
+  dark_action_ = toolbar->addAction(QStringLiteral("Dark theme"));
+  dark_action_->setCheckable(true);
+  dark_action_->setChecked(theme_mode_ == ThemeMode::dark);
+  connect(dark_action_, &QAction::toggled, this,
           [this](bool on) { set_theme(on ? ThemeMode::dark : ThemeMode::light); });
   toolbar->addAction(message_dock_->toggleViewAction());
 
@@ -104,6 +103,16 @@ MainWindow::MainWindow(WindowOptions options)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::name_application() {
+  QApplication::setApplicationName(QStringLiteral("FX Desk"));
+  QApplication::setOrganizationName(QStringLiteral("fxdesk"));
+}
+
+void MainWindow::register_area(Area* area) {
+  areas_->addTab(area, area->title());
+  area_list_.push_back(area);
+}
+
 QString MainWindow::messages() const {
   return message_panel_->toPlainText();
 }
@@ -118,15 +127,17 @@ void MainWindow::set_theme(ThemeMode mode) {
   const Theme theme = Theme::of(mode);
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     apply_theme(*application, theme, bundled_font_family());
-  forex_calendar_->panel().set_theme(theme);
-  street_calendar_->panel().set_theme(theme);
-  news_->panel().set_theme(theme);
+  if (dark_action_ != nullptr) {
+    const QSignalBlocker quiet(dark_action_);
+    dark_action_->setChecked(mode == ThemeMode::dark);
+  }
+  for (Area* area : area_list_)
+    area->set_theme(theme);
 }
 
 void MainWindow::load_all() {
-  forex_calendar_->show_week(0);
-  street_calendar_->show_week();
-  news_->show_stories();
+  for (Area* area : area_list_)
+    area->load();
 }
 
 void MainWindow::add_message(const QString& area, const QString& line) {

@@ -16,9 +16,7 @@
 
 #include "area_messages.hpp"
 #include "data_source.hpp"
-#include "fetch_pool.hpp"
 #include "kelo/file_names.hpp"
-#include "query_job.hpp"
 #include "record_table_model.hpp"
 #include "records_panel.hpp"
 #include "value_text.hpp"
@@ -60,11 +58,12 @@ DetailsOutcome fetch_story_details(kelo::ForexFactory& client, const ClientSetti
 
 const QString NewsView::area_name = QStringLiteral("Forex Factory news");
 
-NewsView::NewsView(DataSource& source, QWidget* parent)
-    : QWidget(parent),
-      source_(source),
-      list_client_(std::make_shared<kelo::ForexFactory>(source.query_key())),
-      details_client_(std::make_shared<kelo::ForexFactory>(source.query_key())),
+NewsView::NewsView(AreaContext context, QWidget* parent)
+    : Area(area_name, context, parent),
+      list_client_(std::make_shared<kelo::ForexFactory>(context.source.query_key())),
+      details_client_(std::make_shared<kelo::ForexFactory>(context.source.query_key())),
+      list_runner_(add_runner()),
+      details_runner_(add_runner()),
       panel_(new RecordsPanel("", {}, "Title", this)),
       refresh_button_(new QPushButton(QStringLiteral("Refresh stories"), this)),
       export_button_(new QPushButton(QStringLiteral("Export CSV…"), this)),
@@ -77,6 +76,9 @@ NewsView::NewsView(DataSource& source, QWidget* parent)
   export_button_->setEnabled(false);
   open_button_->setObjectName(QStringLiteral("openLink"));
   open_button_->setEnabled(false);
+  list_runner_.add_control(refresh_button_);
+  list_runner_.add_control(export_button_);
+  export_button_->setEnabled(false);  // until stories are shown
   connect(refresh_button_, &QPushButton::clicked, this, &NewsView::show_stories);
   connect(export_button_, &QPushButton::clicked, this, &NewsView::choose_export_folder);
   connect(open_button_, &QPushButton::clicked, this, &NewsView::open_selected_link);
@@ -131,28 +133,28 @@ NewsView::NewsView(DataSource& source, QWidget* parent)
 
 NewsView::~NewsView() = default;
 
-void NewsView::show_stories() {
-  if (panel_->busy())
-    return;  // one query per client object at a time
-  const QString what = QStringLiteral("News stories");
-  panel_->set_busy(what);
-  refresh_button_->setEnabled(false);
-  export_button_->setEnabled(false);
+void NewsView::load() {
+  show_stories();
+}
 
-  std::function<QueryOutcome()> job = [client = list_client_, settings = source_.client_settings(),
-                                       what] {
-    return run_table_query(area_name, what, [&] {
-      settings.apply_to(*client);
-      client->use_json = true;  // table mode would also write a CSV file into the working folder
-      return kelo::RecordTable(std::get<kelo::Records>(client->get_news_stories()));
-    });
+void NewsView::prepare_screenshot() {
+  open_story(0);
+}
+
+void NewsView::set_theme(const Theme& theme) {
+  panel_->set_theme(theme);
+}
+
+void NewsView::show_stories() {
+  std::function<kelo::RecordTable()> query = [client = list_client_,
+                                              settings = source().client_settings()] {
+    settings.apply_to(*client);
+    client->use_json = true;  // table mode would also write a CSV file into the working folder
+    return kelo::RecordTable(std::get<kelo::Records>(client->get_news_stories()));
   };
-  run_fetch<QueryOutcome>(*this, std::move(job), [this](QueryOutcome outcome) {
-    panel_->show_outcome(std::move(outcome));
-    refresh_button_->setEnabled(true);
-    export_button_->setEnabled(!panel_->model().table().empty());
-    emit query_finished();
-  });
+  run_into<kelo::RecordTable>(
+      list_runner_, *panel_, QStringLiteral("News stories"), std::move(query),
+      [this] { export_button_->setEnabled(!panel_->model().table().empty()); });
 }
 
 void NewsView::open_story(int row) {
@@ -166,7 +168,7 @@ void NewsView::open_story(int row) {
     title_->setText(model.index(row, *title_column).data().toString());
   links_->clear();
   open_button_->setEnabled(false);
-  if (details_busy_) {
+  if (details_runner_.busy()) {
     waiting_story_ = link;
     details_status_->setText(QStringLiteral("Waiting for the previous story…"));
     return;
@@ -175,14 +177,12 @@ void NewsView::open_story(int row) {
 }
 
 void NewsView::fetch_details(const QString& link) {
-  details_busy_ = true;
   details_status_->setText(QStringLiteral("Fetching the story…"));
   std::function<DetailsOutcome()> job =
-      [client = details_client_, settings = source_.client_settings(), link = link.toStdString()] {
+      [client = details_client_, settings = source().client_settings(), link = link.toStdString()] {
         return fetch_story_details(*client, settings, link);
       };
-  run_fetch<DetailsOutcome>(*this, std::move(job), [this](DetailsOutcome outcome) {
-    details_busy_ = false;
+  details_runner_.start<DetailsOutcome>(link, std::move(job), [this](DetailsOutcome outcome) {
     if (!waiting_story_.isEmpty()) {
       fetch_details(std::exchange(waiting_story_, QString()));
       return;

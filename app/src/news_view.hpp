@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QWidget>
 
 #include <filesystem>
 #include <memory>
 
+#include "area.hpp"
 #include "kelo/kelo.hpp"
 
 class QLabel;
@@ -19,7 +19,6 @@ class QPushButton;
 
 namespace fxdesk {
 
-class DataSource;
 class RecordsPanel;
 
 /// @brief The story list of Forex Factory news; opening a story fetches its details (title and
@@ -27,15 +26,14 @@ class RecordsPanel;
 ///
 /// The list and the details each have their own `kelo::ForexFactory`, so a story can be opened
 /// while the list is being refreshed; each runs one query at a time.
-class NewsView : public QWidget {
+class NewsView : public Area {
   Q_OBJECT
 
  public:
   /// @brief The area's name in messages and tabs.
   static const QString area_name;
 
-  /// @brief A view whose queries use the source and key of `source`, which outlives it.
-  explicit NewsView(DataSource& source, QWidget* parent = nullptr);
+  explicit NewsView(AreaContext context, QWidget* parent = nullptr);
   ~NewsView() override;
 
   /// @brief Fetches the story list.
@@ -49,7 +47,7 @@ class NewsView : public QWidget {
   /// @brief The list's table, filters and status line.
   RecordsPanel& panel() noexcept { return *panel_; }
   /// @brief Whether a story's details are on their way.
-  bool details_busy() const noexcept { return details_busy_; }
+  bool details_busy() const noexcept { return details_runner_.busy(); }
   /// @brief The title shown in the details.
   QString details_title() const;
   /// @brief The links shown in the details.
@@ -59,9 +57,12 @@ class NewsView : public QWidget {
   /// empty unless it is an http or https address.
   static QUrl openable_link(const QString& link);
 
+  void load() override;
+  void set_theme(const Theme& theme) override;
+  /// @brief Opens the first story.
+  void prepare_screenshot() override;
+
  signals:
-  /// @brief The story list has been fetched and shown.
-  void query_finished();
   /// @brief A story's details have been fetched and shown.
   void details_finished();
 
@@ -70,10 +71,10 @@ class NewsView : public QWidget {
   void open_selected_link();
   void choose_export_folder();
 
-  DataSource& source_;
   std::shared_ptr<kelo::ForexFactory> list_client_;
   std::shared_ptr<kelo::ForexFactory> details_client_;
-  bool details_busy_ = false;
+  QueryRunner& list_runner_;
+  QueryRunner& details_runner_;
   QString waiting_story_;  // opened while another story's details were on their way
   RecordsPanel* panel_;
   QPushButton* refresh_button_;

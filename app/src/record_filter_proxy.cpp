@@ -1,13 +1,13 @@
 #include "record_filter_proxy.hpp"
 
-#include "record_table_model.hpp"
+#include "table_roles.hpp"
 
 namespace fxdesk {
 
-RecordFilterProxy::RecordFilterProxy(RecordTableModel& model, QObject* parent)
-    : QSortFilterProxyModel(parent), model_(model) {
+RecordFilterProxy::RecordFilterProxy(QAbstractItemModel& model, QObject* parent)
+    : QSortFilterProxyModel(parent) {
   setSourceModel(&model);
-  setSortRole(RecordTableModel::sort_role);
+  setSortRole(table_role::sort);
 }
 
 void RecordFilterProxy::set_text_filter(const QString& text) {
@@ -18,19 +18,30 @@ void RecordFilterProxy::set_text_filter(const QString& text) {
   invalidateRowsFilter();
 }
 
-void RecordFilterProxy::set_currency_filter(std::optional<int> column, const QString& currency) {
-  currency_column_ = currency.isEmpty() ? std::nullopt : column;
+void RecordFilterProxy::set_currency_filter(const QString& currency) {
+  if (currency == currency_)
+    return;
   currency_ = currency;
   invalidateRowsFilter();
 }
 
-bool RecordFilterProxy::filterAcceptsRow(int source_row, const QModelIndex&) const {
-  if (currency_column_) {
-    const QModelIndex cell = model_.index(source_row, *currency_column_);
-    if (model_.data(cell, Qt::DisplayRole).toString() != currency_)
+void RecordFilterProxy::set_minimum_impact(fxcore::Impact minimum) {
+  if (minimum == minimum_impact_)
+    return;
+  minimum_impact_ = minimum;
+  invalidateRowsFilter();
+}
+
+bool RecordFilterProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+  const QModelIndex row = sourceModel()->index(source_row, 0, source_parent);
+  if (!currency_.isEmpty() && row.data(table_role::currency).toString() != currency_)
+    return false;
+  if (minimum_impact_ != fxcore::Impact::unknown) {
+    const QVariant impact = row.data(table_role::impact);
+    if (!impact.isValid() || impact.toInt() < static_cast<int>(minimum_impact_))
       return false;
   }
-  return needle_.isEmpty() || model_.row_text(source_row).contains(needle_);
+  return needle_.isEmpty() || row.data(table_role::row_text).toString().contains(needle_);
 }
 
 }  // namespace fxdesk

@@ -1,39 +1,39 @@
 #pragma once
 
 /// @file
-/// @brief `RecordFilterProxy`: sorting and the two filters of a records table.
+/// @brief `RecordFilterProxy`: sorting and the filters of a table of the window.
 
 #include <QSortFilterProxyModel>
 #include <QString>
 
-#include <optional>
+#include "fxcore/calendar_event.hpp"
 
 namespace fxdesk {
 
-class RecordTableModel;
-
-/// @brief Keeps the rows whose cells contain the filter text (ignoring case) and, when a currency
-/// is chosen, whose currency column holds exactly that currency; sorts by the model's sort role.
+/// @brief Keeps the rows whose text contains the filter text (ignoring case), whose currency is
+/// the chosen one, and whose impact is at least the chosen level; sorts by `table_role::sort`.
+/// Reads rows through the roles of table_roles.hpp, so it serves every model of the window.
 class RecordFilterProxy : public QSortFilterProxyModel {
   Q_OBJECT
 
  public:
   /// @brief A proxy over `model`, which it does not own.
-  explicit RecordFilterProxy(RecordTableModel& model, QObject* parent = nullptr);
+  explicit RecordFilterProxy(QAbstractItemModel& model, QObject* parent = nullptr);
 
   /// @brief Keeps only the rows holding `text` in any cell; the empty text keeps all.
   void set_text_filter(const QString& text);
-  /// @brief Keeps only the rows of `currency` in the column `column`; nothing keeps all.
-  void set_currency_filter(std::optional<int> column, const QString& currency);
+  /// @brief Keeps only the rows of `currency`; the empty text keeps all.
+  void set_currency_filter(const QString& currency);
+  /// @brief Keeps only the rows of `minimum` impact or more; `Impact::unknown` keeps all.
+  void set_minimum_impact(fxcore::Impact minimum);
 
  protected:
   bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
 
  private:
-  RecordTableModel& model_;
   QString needle_;
-  std::optional<int> currency_column_;
   QString currency_;
+  fxcore::Impact minimum_impact_ = fxcore::Impact::unknown;
 };
 
 }  // namespace fxdesk

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
+#include "table_roles.hpp"
 #include "value_text.hpp"
 #include "whitespace.hpp"
 
 namespace fxdesk {
 
-RecordTableModel::RecordTableModel(std::vector<std::string> carried_columns, QObject* parent)
-    : QAbstractTableModel(parent), carried_names_(std::move(carried_columns)) {}
+RecordTableModel::RecordTableModel(std::vector<std::string> carried_columns,
+                                   std::string currency_column, QObject* parent)
+    : QAbstractTableModel(parent),
+      carried_names_(std::move(carried_columns)),
+      currency_name_(std::move(currency_column)) {}
 
 void RecordTableModel::set_table(kelo::RecordTable table) {
   beginResetModel();
   table_ = std::move(table);
+  currency_column_ = currency_name_.empty() ? std::nullopt : column_named(currency_name_);
   const std::size_t columns = table_.columns().size();
   const std::size_t rows = table_.row_count();
 
@@ -94,8 +99,14 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return value.is_number() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-    case sort_role:
+    case table_role::sort:
       return is_carried(column) ? QVariant(index.row()) : sort_key(value);
+    case table_role::row_text:
+      return row_texts_[row];
+    case table_role::currency:
+      return currency_column_
+                 ? display_text(table_.cell(row, static_cast<std::size_t>(*currency_column_)))
+                 : QString();
     default:
       return {};
   }

@@ -27,12 +27,10 @@ class RecordTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  /// @brief The role that `RecordFilterProxy` sorts by: a number for numeric cells, else text.
-  static constexpr int sort_role = Qt::UserRole + 1;
-
-  /// @brief An empty model; `carried_columns` names the columns described above.
+  /// @brief An empty model; `carried_columns` names the columns described above, and
+  /// `currency_column` the column that `table_role::currency` reads ("" for none).
   explicit RecordTableModel(std::vector<std::string> carried_columns = {},
-                            QObject* parent = nullptr);
+                            std::string currency_column = {}, QObject* parent = nullptr);
 
   /// @brief Shows `table` in place of whatever was shown.
   void set_table(kelo::RecordTable table);
@@ -54,6 +52,8 @@ class RecordTableModel : public QAbstractTableModel {
   bool is_carried(std::size_t column) const;
 
   std::vector<std::string> carried_names_;
+  std::string currency_name_;
+  std::optional<int> currency_column_;
   kelo::RecordTable table_;
   std::vector<bool> carried_;                       // per column
   std::vector<std::vector<QString>> carried_text_;  // per column: the text shown on each row

@@ -5,12 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
+#include "brellin/calendar_events.hpp"
 #include "data_source.hpp"
-#include "fetch_pool.hpp"
-#include "query_job.hpp"
-#include "records_panel.hpp"
+#include "display_zones.hpp"
+#include "events_panel.hpp"
 
 namespace fxdesk {
 
@@ -48,13 +50,19 @@ std::string eight_digit_date(QDate day) {
   return day.toString(QStringLiteral("yyyyMMdd")).toStdString();
 }
 
+// The zone a widget zone name stands for.
+QTimeZone zone_named(const QString& widget_name) {
+  const QTimeZone zone(QTimeZone::windowsIdToDefaultIanaId(widget_name.toUtf8()));
+  return zone.isValid() ? zone : QTimeZone::utc();
+}
+
 }  // namespace
 
-StreetCalendarView::StreetCalendarView(DataSource& source, QWidget* parent)
-    : QWidget(parent),
-      source_(source),
-      client_(std::make_shared<brellin::Brellin>(source.query_key())),
-      panel_(new RecordsPanel("currency", {}, "event", this)),
+StreetCalendarView::StreetCalendarView(AreaContext context, QWidget* parent)
+    : Area(area_name, context, parent),
+      client_(std::make_shared<brellin::Brellin>(context.source.query_key())),
+      runner_(add_runner()),
+      panel_(new EventsPanel(fxcore::EventSource::fx_street, context.zones, this)),
       zone_picker_(new QComboBox(this)),
       first_picker_(new QDateEdit(QDate::currentDate(), this)),
       last_picker_(new QDateEdit(QDate::currentDate().addDays(6), this)) {
@@ -63,7 +71,7 @@ StreetCalendarView::StreetCalendarView(DataSource& source, QWidget* parent)
     button->setObjectName(QString::fromLatin1(name));
     connect(button, &QPushButton::clicked, this, on_click);
     row->addWidget(button);
-    query_buttons_.push_back(button);
+    runner_.add_control(button);
   };
 
   auto* periods = new QHBoxLayout;
@@ -73,10 +81,15 @@ StreetCalendarView::StreetCalendarView(DataSource& source, QWidget* parent)
   add_button(periods, QStringLiteral("Week"), "week", [this] { show_week(); });
   add_button(periods, QStringLiteral("Month"), "month", [this] { show_month(); });
   periods->addStretch(1);
-  periods->addWidget(new QLabel(QStringLiteral("Time zone"), this));
+  periods->addWidget(new QLabel(QStringLiteral("Widget time zone"), this));
   zone_picker_->setObjectName(QStringLiteral("timeZone"));
   zone_picker_->addItems(time_zones);
-  zone_picker_->setCurrentText(QStringLiteral("Eastern Standard Time"));
+  zone_picker_->setToolTip(
+      QStringLiteral("The zone FX Street is asked for; the table shows the display zone"));
+  zone_picker_->setCurrentText(zones().widget_zone_name(time_zones));
+  runner_.add_control(zone_picker_);
+  connect(&zones(), &DisplayZones::changed, this,
+          [this] { zone_picker_->setCurrentText(zones().widget_zone_name(time_zones)); });
   periods->addWidget(zone_picker_);
 
   for (auto* picker : {first_picker_, last_picker_}) {
@@ -106,6 +119,10 @@ StreetCalendarView::StreetCalendarView(DataSource& source, QWidget* parent)
 }
 
 StreetCalendarView::~StreetCalendarView() = default;
+
+void StreetCalendarView::load() {
+  show_week();
+}
 
 void StreetCalendarView::show_today() {
   run(QStringLiteral("Today"), [](const brellin::Brellin& client) { return client.today(); });
@@ -145,32 +162,31 @@ QString StreetCalendarView::time_zone() const {
 
 void StreetCalendarView::run(QString what,
                              std::function<brellin::WidgetEvents(const brellin::Brellin&)> query) {
-  if (panel_->busy())
+  if (runner_.busy())
     return;  // one query per client object at a time
   const QString zone = time_zone();
-  what = QStringLiteral("%1 (%2)").arg(what, zone);
-  panel_->set_busy(what);
-  set_queries_enabled(false);
-
-  std::function<QueryOutcome()> job = [client = client_, settings = source_.client_settings(),
-                                       zone = zone.toStdString(), what, query = std::move(query)] {
-    return run_table_query(area_name, what, [&] {
-      settings.apply_to(*client);
-      client->set_timezone(zone);
-      return kelo::RecordTable(query(*client));
-    });
-  };
-  run_fetch<QueryOutcome>(*this, std::move(job), [this](QueryOutcome outcome) {
-    panel_->show_outcome(std::move(outcome));
-    set_queries_enabled(true);
-    emit query_finished();
-  });
+  std::function<fxcore::CalendarEvents()> job =
+      [client = client_, settings = source().client_settings(), zone = zone.toStdString(),
+       query = std::move(query)] {
+        settings.apply_to(*client);
+        client->set_timezone(zone);
+        return brellin::to_calendar_events(query(*client));
+      };
+  panel_->set_results_zone(zone_named(zone));
+  run_into<fxcore::CalendarEvents>(runner_, *panel_, QStringLiteral("%1 (%2)").arg(what, zone),
+                                   std::move(job));
 }
 
-void StreetCalendarView::set_queries_enabled(bool enabled) {
-  for (auto* button : query_buttons_)
-    button->setEnabled(enabled);
-  zone_picker_->setEnabled(enabled);
+void StreetCalendarView::set_theme(const Theme& theme) {
+  panel_->set_theme(theme);
+}
+
+void StreetCalendarView::save_state(QSettings& settings) const {
+  panel_->save_state(settings);
+}
+
+void StreetCalendarView::restore_state(QSettings& settings) {
+  panel_->restore_state(settings);
 }
 
 }  // namespace fxdesk

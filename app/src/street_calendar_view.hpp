@@ -5,28 +5,27 @@
 
 #include <QDate>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "area.hpp"
 #include "brellin/brellin.hpp"
 
-class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 
 namespace fxdesk {
 
-class DataSource;
-class RecordsPanel;
+class EventsPanel;
 
 /// @brief The calendar widget of FX Street (eight major currencies) for today, tomorrow,
-/// yesterday, the week, the month or a date range, in the chosen time zone.
+/// yesterday, the week, the month or a date range, as rich events shown in the display zone.
 ///
-/// It owns one `brellin::Brellin`, used by one query at a time on a worker thread.
-class StreetCalendarView : public QWidget {
+/// The widget is asked for the display zone under its own name for it (the zone picker follows
+/// the display zone, and can be set to another of the widget's zones). It owns one
+/// `brellin::Brellin`, used by one query at a time on a worker thread.
+class StreetCalendarView : public Area {
   Q_OBJECT
 
  public:
@@ -35,8 +34,7 @@ class StreetCalendarView : public QWidget {
   /// @brief The time-zone names the widget knows, as offered in the picker.
   static const QStringList time_zones;
 
-  /// @brief A view whose queries use the source and key of `source`, which outlives it.
-  explicit StreetCalendarView(DataSource& source, QWidget* parent = nullptr);
+  explicit StreetCalendarView(AreaContext context, QWidget* parent = nullptr);
   ~StreetCalendarView() override;
 
   void show_today();
@@ -47,29 +45,28 @@ class StreetCalendarView : public QWidget {
   /// @brief The days `first` to `last`, both included.
   void show_range(QDate first, QDate last);
 
-  /// @brief Chooses the time zone of the following queries; a name from `time_zones`.
+  /// @brief Chooses the widget zone of the following queries; a name from `time_zones`.
   void set_time_zone(const QString& name);
-  /// @brief The chosen time-zone name.
-  QString time_zone() const;
+  /// @brief The chosen widget zone name.
+  [[nodiscard]] QString time_zone() const;
 
   /// @brief The table, filters and status line.
-  RecordsPanel& panel() noexcept { return *panel_; }
+  EventsPanel& panel() noexcept { return *panel_; }
 
- signals:
-  /// @brief A query has ended and its result is shown.
-  void query_finished();
+  void load() override;
+  void set_theme(const Theme& theme) override;
+  void save_state(QSettings& settings) const override;
+  void restore_state(QSettings& settings) override;
 
  private:
   void run(QString what, std::function<brellin::WidgetEvents(const brellin::Brellin&)> query);
-  void set_queries_enabled(bool enabled);
 
-  DataSource& source_;
   std::shared_ptr<brellin::Brellin> client_;
-  RecordsPanel* panel_;
+  QueryRunner& runner_;
+  EventsPanel* panel_;
   QComboBox* zone_picker_;
   QDateEdit* first_picker_;
   QDateEdit* last_picker_;
-  std::vector<QAbstractButton*> query_buttons_;
 };
 
 }  // namespace fxdesk

@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "event_table_model.hpp"
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "kelo/file_names.hpp"
 #include "kelo/kelo.hpp"
@@ -34,30 +38,42 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 
 using WindowExport = app_test::WindowTest;
 
+// Runs the calendar's export into `folder` and waits for it: the file written, or the error.
+std::pair<QString, QString> export_calendar(fxdesk::ForexCalendarView& view,
+                                            const fs::path& folder) {
+  QSignalSpy finished(&view, &fxdesk::ForexCalendarView::export_finished);
+  if (!view.export_csv(folder))
+    return {{}, QStringLiteral("not started")};
+  if (!fxdesk::wait_until([&] { return finished.count() > 0; }, app_test::query_limit))
+    return {{}, QStringLiteral("timed out")};
+  return {finished.front().at(0).toString(), finished.front().at(1).toString()};
+}
+
 TEST_F(WindowExport, CalendarFileMatchesWhatTheClientWritesInTableMode) {
   auto& view = window().forex_calendar();
   run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, [&] { view.show_week(0); });
-  ASSERT_FALSE(view.panel().model().table().empty());
+  ASSERT_FALSE(view.panel().model().events().empty());
 
   app_test::TemporaryFolder chosen;
-  const fs::path written = view.export_csv(chosen.path());
+  const auto [written, error] = export_calendar(view, chosen.path());
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
   // The client itself, in table mode, writing the same week into its working directory.
   app_test::TemporaryFolder working;
   {
     app_test::WorkingDirectory inside(working.path());
     kelo::ForexFactory client("demo", 0, false);
-    window().data_source().client_settings().apply_to(client);
-    client.use_json = true;
-    const auto records = std::get<kelo::Records>(client.get_week());
-    client.use_json = false;
+    client.set_service_endpoint(window().data_source().service_endpoint());
+    kelo::ForexFactory reader("demo");
+    reader.set_service_endpoint(window().data_source().service_endpoint());
+    const auto records = std::get<kelo::Records>(reader.get_week());
     client.save_and_return(records, "Weekly", false, true);
   }
   const auto expected = files_in(working.path());
   ASSERT_EQ(expected.size(), 1u);
-  EXPECT_EQ(written, chosen.path() / expected.front());
-  EXPECT_THAT(written.filename().string(), ::testing::EndsWith(" - Weekly KELO Data.csv"));
-  EXPECT_EQ(file_text(written), file_text(working.path() / expected.front()));
+  EXPECT_EQ(fs::path(written.toStdString()), chosen.path() / expected.front());
+  EXPECT_THAT(written.toStdString(), ::testing::EndsWith(" - Weekly KELO Data.csv"));
+  EXPECT_EQ(file_text(written.toStdString()), file_text(working.path() / expected.front()));
 }
 
 TEST_F(WindowExport, NewsFileMatchesWhatTheClientWritesInTableMode) {
@@ -78,14 +94,17 @@ TEST_F(WindowExport, NewsFileMatchesWhatTheClientWritesInTableMode) {
   EXPECT_EQ(file_text(written), file_text(working.path() / "KELO News Stories.csv"));
 }
 
-TEST_F(WindowExport, NothingToWriteOrNoWritableFolderIsReportedAndLeavesNoFile) {
+TEST_F(WindowExport, NothingShownOrNoWritableFolderIsReportedAndLeavesNoFile) {
   app_test::TemporaryFolder chosen;
-  EXPECT_THROW(window().forex_calendar().export_csv(chosen.path()), kelo::EmptyExportError);
+  auto& view = window().forex_calendar();
+  EXPECT_FALSE(view.export_csv(chosen.path())) << "nothing shown yet";
   EXPECT_TRUE(files_in(chosen.path()).empty());
 
-  auto& view = window().forex_calendar();
   run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, [&] { view.show_day(0); });
-  EXPECT_THROW(view.export_csv(chosen.path() / "missing" / "folder"), kelo::FileWriteError);
+  const auto [written, error] = export_calendar(view, chosen.path() / "missing" / "folder");
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(files_in(chosen.path()).empty());
 }
 
 TEST(CalendarFileName, IsBuiltFromTheFirstDateAndTheLabelLikeTheClientBuildsIt) {

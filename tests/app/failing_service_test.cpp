@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "event_table_model.hpp"
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "news_view.hpp"
 #include "record_table_model.hpp"
@@ -43,8 +45,11 @@ TEST_F(RefusingService, EachAreaShowsTheErrorAndAnEmptyTable) {
   // Messages reach the panel through queued events; let them arrive.
   fxdesk::wait_until([] { return false; }, std::chrono::milliseconds(100));
 
-  for (fxdesk::RecordsPanel* panel : {&calendar.panel(), &street.panel(), &news.panel()}) {
-    EXPECT_TRUE(panel->model().table().empty());
+  EXPECT_TRUE(calendar.panel().model().events().empty());
+  EXPECT_TRUE(street.panel().model().events().empty());
+  EXPECT_TRUE(news.panel().model().table().empty());
+  for (fxdesk::TablePanel* panel : std::initializer_list<fxdesk::TablePanel*>{
+           &calendar.panel(), &street.panel(), &news.panel()}) {
     EXPECT_THAT(panel->status_text().toStdString(), HasSubstr("Error fetching HTML content: 403"));
     EXPECT_THAT(panel->status_text().toStdString(), Not(HasSubstr(api_key)));
   }
@@ -65,7 +70,7 @@ TEST_F(RefusingService, TheDemoSourceServesAgainAfterSwitchingBack) {
   window().apply_source({});
   auto& calendar = window().forex_calendar();
   run_and_wait(calendar, &fxdesk::ForexCalendarView::query_finished, [&] { calendar.show_day(0); });
-  EXPECT_FALSE(calendar.panel().model().table().empty());
+  EXPECT_FALSE(calendar.panel().model().events().empty());
   EXPECT_TRUE(service_.requests().empty());
 }
 

@@ -1,8 +1,8 @@
-// The real launcher starting the real window module beside it in the build tree, with the
-// diagnostic stream closed (as when started without a console), the window draws its areas
-// into PNG files on the offscreen platform and closes. When the bundled font cannot be read
-// at load time, the module writes the font-fallback block, which the launcher cuts from the
-// start-up warnings it hands over.
+// The real launcher starting the real window module beside it in the build tree, on the
+// offscreen platform, with the diagnostic stream closed (as when started without a console) or
+// open; after a few seconds SIGTERM asks it to end, and it ends the usual way with status 0.
+// When the bundled font cannot be read at load time, the module writes the font-fallback block,
+// which the launcher cuts from the start-up warnings it hands over.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,33 +24,29 @@ using ::testing::Not;
 
 class LauncherWithWindow : public ::testing::Test {
  protected:
+  // The launcher under `timeout`, which sends SIGTERM after `seconds_open` and exits with the
+  // launcher's own status.
   launcher_test::ChildResult run(ChildStderr stderr_mode, const std::string& font_file) {
-    return run_child(FXDESK_TEST_LAUNCHER, stderr_mode,
+    return run_child("/usr/bin/timeout", stderr_mode,
                      {{"QT_QPA_PLATFORM", "offscreen"},
-                      {"FXDESK_SCREENSHOT", (folder_.path() / "shots").string()},
+                      {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
                       {"FXDESK_FONT_FILE", font_file}},
-                     std::chrono::seconds(120));
+                     std::chrono::seconds(120),
+                     {"--preserve-status", "-s", "TERM", seconds_open, FXDESK_TEST_LAUNCHER});
   }
+
+  static constexpr const char* seconds_open = "4";
 
   std::string missing_font() const { return (folder_.path() / "no-such-font.ttf").string(); }
 
   app_test::TemporaryFolder folder_;
 };
 
-TEST_F(LauncherWithWindow, WithStderrClosedTheWindowRunsAndTheFontBlockIsCut) {
+TEST_F(LauncherWithWindow, WithStderrClosedTheWindowRunsAndEndsTheUsualWay) {
   const auto result = run(ChildStderr::closed, missing_font());
   ASSERT_TRUE(result.exited_with(0)) << result.describe();
-  for (const char* file :
-       {"fxdesk-forex-factory-calendar.png", "fxdesk-fx-street-calendar.png",
-        "fxdesk-forex-factory-news.png", "fxdesk-forex-factory-calendar-dark.png"}) {
-    SCOPED_TRACE(file);
-    const fs::path path = folder_.path() / "shots" / file;
-    EXPECT_THAT(result.out, HasSubstr("Screenshot written to " + path.string() + "\n"));
-    ASSERT_TRUE(fs::exists(path));
-    EXPECT_GT(fs::file_size(path), 10'000u);
-  }
-  // The block was the only thing written while loading: nothing reaches the window.
-  EXPECT_THAT(result.out, Not(HasSubstr("Start-up warning")));
+  // Nothing the module wrote while loading reached standard output.
+  EXPECT_THAT(result.out, Not(HasSubstr(std::string(fxdesk::end_marker))));
 }
 
 TEST_F(LauncherWithWindow, WithStderrOpenTheFontBlockIsWrittenAsTheLauncherKnowsIt) {
@@ -61,14 +57,12 @@ TEST_F(LauncherWithWindow, WithStderrOpenTheFontBlockIsWrittenAsTheLauncherKnows
   ASSERT_NE(start, std::string::npos) << result.err;
   EXPECT_THAT(result.err.substr(start), HasSubstr(missing_font()));
   EXPECT_THAT(result.err.substr(start), HasSubstr(std::string(fxdesk::end_marker) + "\n"));
-  EXPECT_THAT(result.out, Not(HasSubstr("Start-up warning")));
 }
 
 TEST_F(LauncherWithWindow, WithTheBundledFontReadableNothingIsWrittenWhileLoading) {
   const auto result = run(ChildStderr::piped, "");
   ASSERT_TRUE(result.exited_with(0)) << result.describe();
   EXPECT_THAT(result.err, Not(HasSubstr(std::string(fxdesk::end_marker))));
-  EXPECT_THAT(result.out, HasSubstr("fxdesk-forex-factory-news.png"));
 }
 
 }  // namespace

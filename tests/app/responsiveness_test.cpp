@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "event_table_model.hpp"
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "fxdemo/demo_service.hpp"
 #include "fxdemo/pages.hpp"
@@ -57,7 +59,7 @@ TEST_F(WindowResponsiveness, TimerKeepsFiringWhileASlowReplyIsPending) {
   auto& view = window().forex_calendar();
   TickWatch watch;
   run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, [&] { view.show_month(0); });
-  const auto rows = view.panel().model().table().row_count();
+  const auto rows = view.panel().model().events().size();
   std::printf(
       "[ measure ] month fetch (%zu rows, 1.5 s reply delay): %d timer ticks, longest "
       "UI-thread stall %lld ms\n",

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "event_table_model.hpp"
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "fxdemo/pages.hpp"
 #include "news_view.hpp"
@@ -51,6 +53,13 @@ std::pair<year_month_day, year_month_day> week_of(year_month_day date) {
 
 std::pair<year_month_day, year_month_day> month_of(year_month_day date) {
   return {date.year() / date.month() / 1, year_month_day{date.year() / date.month() / last}};
+}
+
+std::vector<std::string> event_names(const fxcore::CalendarEvents& events) {
+  std::vector<std::string> names;
+  for (const auto& event : events)
+    names.push_back(event.name);
+  return names;
 }
 
 struct Period {
@@ -118,12 +127,9 @@ TEST_F(WindowViews, ForexFactoryCalendarShowsTheDemoEventsOfEachPeriod) {
     SCOPED_TRACE(period.name);
     const year_month_day today = as_date(QDate::currentDate());
     run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, start);
-    const auto& table = view.panel().model().table();
-    EXPECT_THAT(table.columns(),
-                ElementsAre("Date", "Time", "Currency", "Name", "Actual", "Forecast", "Previous"));
     const auto expected = calendar_names(period.days(today), today);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(column_texts(table, "Name"), expected);
+    EXPECT_EQ(event_names(view.panel().model().events()), expected);
     EXPECT_THAT(view.panel().status_text().toStdString(),
                 HasSubstr(std::to_string(expected.size()) + " rows in "));
   }
@@ -161,12 +167,9 @@ TEST_F(WindowViews, FxStreetCalendarShowsTheMajorCurrencyEventsOfEachPeriod) {
     SCOPED_TRACE(period.name);
     const year_month_day today = as_date(QDate::currentDate());
     run_and_wait(view, &fxdesk::StreetCalendarView::query_finished, start);
-    const auto& table = view.panel().model().table();
-    EXPECT_THAT(table.columns(), ElementsAre("date", "currency", "country", "country_code", "event",
-                                             "actual", "consensus", "previous"));
     const auto expected = widget_names(period.days(today), today);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(column_texts(table, "event"), expected);
+    EXPECT_EQ(event_names(view.panel().model().events()), expected);
   }
 }
 
@@ -177,7 +180,7 @@ TEST_F(WindowViews, FxStreetTimeZoneGoesIntoTheWidgetAddressAndTheStatusLine) {
   run_and_wait(view, &fxdesk::StreetCalendarView::query_finished, [&] { view.show_week(); });
   EXPECT_THAT(view.panel().status_text().toStdString(),
               HasSubstr("This week (Tokyo Standard Time)"));
-  EXPECT_FALSE(view.panel().model().table().empty());
+  EXPECT_FALSE(view.panel().model().events().empty());
 }
 
 TEST_F(WindowViews, NewsShowsTheStoryListAndOpensAStoryWithItsLinks) {

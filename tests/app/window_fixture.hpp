@@ -75,9 +75,9 @@ class WorkingDirectory {
 };
 
 /// A query's outcome as a test writes it.
-inline fxdesk::QueryOutcome outcome_of(QString what, kelo::RecordTable table = {},
-                                       std::chrono::milliseconds elapsed = {},
-                                       std::vector<QString> messages = {}, QString error = {}) {
+inline fxdesk::RecordsOutcome outcome_of(QString what, kelo::RecordTable table = {},
+                                         std::chrono::milliseconds elapsed = {},
+                                         std::vector<QString> messages = {}, QString error = {}) {
   return {std::move(what), std::move(table), elapsed, std::move(messages), std::move(error)};
 }
 

@@ -4,23 +4,21 @@
 #include <QPixmap>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "area.hpp"
 #include "event_wait.hpp"
-#include "forex_calendar_view.hpp"
 #include "main_window.hpp"
-#include "news_view.hpp"
-#include "records_panel.hpp"
-#include "street_calendar_view.hpp"
 
 namespace fxdesk {
 namespace {
 
 bool any_area_busy(MainWindow& window) {
-  return window.forex_calendar().panel().busy() || window.street_calendar().panel().busy() ||
-         window.news().panel().busy() || window.news().details_busy();
+  const auto& areas = window.area_list();
+  return std::any_of(areas.begin(), areas.end(), [](const Area* area) { return area->busy(); });
 }
 
 std::filesystem::path grab_area(MainWindow& window, int area, const std::filesystem::path& file) {
@@ -43,15 +41,20 @@ std::vector<std::filesystem::path> take_screenshots(MainWindow& window,
     throw std::runtime_error("cannot create the folder " + folder.string());
 
   wait_until([&] { return !any_area_busy(window); }, limit);
-  window.news().open_story(0);
+  for (Area* area : window.area_list())
+    area->prepare_screenshot();
   wait_until([&] { return !any_area_busy(window); }, limit);
 
   std::vector<std::filesystem::path> written;
-  written.push_back(grab_area(window, 0, folder / "fxdesk-forex-factory-calendar.png"));
-  written.push_back(grab_area(window, 1, folder / "fxdesk-fx-street-calendar.png"));
-  written.push_back(grab_area(window, 2, folder / "fxdesk-forex-factory-news.png"));
-  window.set_theme(ThemeMode::dark);
-  written.push_back(grab_area(window, 0, folder / "fxdesk-forex-factory-calendar-dark.png"));
+  const auto& areas = window.area_list();
+  for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    window.set_theme(mode);
+    const std::string suffix = mode == ThemeMode::dark ? "-dark.png" : ".png";
+    for (std::size_t area = 0; area < areas.size(); ++area) {
+      const std::string name = "fxdesk-" + areas[area]->slug().toStdString() + suffix;
+      written.push_back(grab_area(window, static_cast<int>(area), folder / name));
+    }
+  }
   window.set_theme(ThemeMode::light);
   return written;
 }

@@ -11,10 +11,10 @@ namespace fxdesk {
 
 class MainWindow;
 
-/// @brief Waits (up to `limit`) for every area's running query to end, opens the first news
-/// story, and writes one PNG per area into `folder` ("fxdesk-forex-factory-calendar.png",
-/// "fxdesk-fx-street-calendar.png", "fxdesk-forex-factory-news.png"), then the calendar once
-/// more in the dark theme ("fxdesk-forex-factory-calendar-dark.png"). Returns the files written.
+/// @brief Waits (up to `limit`) for every area's running query to end, lets each area prepare
+/// its picture (the news opens its first story), and writes one PNG per area into `folder`,
+/// named after the area ("fxdesk-forex-factory-calendar.png", ...), then each area once more in
+/// the dark theme ("fxdesk-forex-factory-calendar-dark.png", ...). Returns the files written.
 /// Throws std::runtime_error when the folder or a file cannot be written.
 std::vector<std::filesystem::path> take_screenshots(MainWindow& window,
                                                     const std::filesystem::path& folder,

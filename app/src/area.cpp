@@ -1,0 +1,47 @@
+#include "area.hpp"
+
+#include <QSettings>
+
+#include <algorithm>
+
+namespace fxdesk {
+
+Area::Area(QString title, AreaContext context, QWidget* parent)
+    : QWidget(parent), title_(std::move(title)), context_(context) {
+  setObjectName(slug());
+}
+
+Area::~Area() = default;
+
+QString Area::slug() const {
+  QString slug;
+  for (const QChar c : title_.toLower()) {
+    if (c.isLetterOrNumber())
+      slug += c;
+    else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-')))
+      slug += QLatin1Char('-');
+  }
+  while (slug.endsWith(QLatin1Char('-')))
+    slug.chop(1);
+  return slug;
+}
+
+void Area::set_theme(const Theme&) {}
+
+void Area::save_state(QSettings&) const {}
+
+void Area::restore_state(QSettings&) {}
+
+void Area::prepare_screenshot() {}
+
+bool Area::busy() const {
+  return std::any_of(runners_.begin(), runners_.end(),
+                     [](const QueryRunner* runner) { return runner->busy(); });
+}
+
+QueryRunner& Area::add_runner() {
+  runners_.push_back(new QueryRunner(this));
+  return *runners_.back();
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,113 @@
+#include "events_panel.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QTableView>
+#include <QTimer>
+
+#include "event_table_model.hpp"
+#include "record_filter_proxy.hpp"
+
+namespace fxdesk {
+namespace {
+
+// How often the countdown and the next event are brought up to date.
+constexpr int clock_interval_ms = 15'000;
+
+}  // namespace
+
+const std::vector<std::pair<QString, fxcore::Impact>> EventsPanel::impact_choices = {
+    {QStringLiteral("All impacts"), fxcore::Impact::unknown},
+    {QStringLiteral("Medium and up"), fxcore::Impact::medium},
+    {QStringLiteral("High only"), fxcore::Impact::high},
+};
+
+QString countdown_text(const QDateTime& now, const QDateTime& start) {
+  const qint64 seconds = std::max<qint64>(0, now.secsTo(start));
+  if (seconds < 60)
+    return QStringLiteral("in %1 s").arg(seconds);
+  const qint64 minutes = (seconds + 59) / 60;
+  if (minutes < 60)
+    return QStringLiteral("in %1 min").arg(minutes);
+  if (minutes < 48 * 60)
+    return QStringLiteral("in %1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
+  return QStringLiteral("in %1 days").arg(minutes / (24 * 60));
+}
+
+EventsPanel::EventsPanel(fxcore::EventSource source, const DisplayZones& zones, QWidget* parent)
+    : TablePanel(new EventTableModel(source, zones), parent),
+      model_(static_cast<EventTableModel*>(proxy().sourceModel())),
+      impact_(new QComboBox(this)),
+      next_label_(new QLabel(this)),
+      clock_(new QTimer(this)) {
+  impact_->setObjectName(QStringLiteral("impactFilter"));
+  for (const auto& [label, minimum] : impact_choices)
+    impact_->addItem(label, static_cast<int>(minimum));
+  filter_row().insertWidget(2, impact_);
+  connect(impact_, &QComboBox::currentIndexChanged, this, [this] {
+    proxy().set_minimum_impact(static_cast<fxcore::Impact>(impact_->currentData().toInt()));
+    update_counts();
+  });
+
+  next_label_->setObjectName(QStringLiteral("nextEvent"));
+  status_row().addWidget(next_label_);
+  set_wide_column(EventTableModel::event_name);
+
+  connect(clock_, &QTimer::timeout, this, [this] { update_next_event(); });
+  clock_->start(clock_interval_ms);
+  // The display zone moves the rows' times, and with them the next event.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { update_next_event(); });
+}
+
+EventsPanel::~EventsPanel() = default;
+
+void EventsPanel::show_outcome(EventsOutcome outcome) {
+  const std::size_t rows = outcome.rows.size();
+  model_->set_events(std::move(outcome.rows), results_zone_);
+  show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
+}
+
+void EventsPanel::update_next_event(std::optional<QDateTime> now) {
+  const QDateTime at = now.value_or(QDateTime::currentDateTime());
+  const auto next = model_->next_event(at);
+  const bool moved = next != model_->highlighted();
+  model_->set_highlighted(next);
+  if (!next) {
+    next_label_->clear();
+    return;
+  }
+  const auto& event = model_->events()[static_cast<std::size_t>(*next)];
+  next_label_->setText(QStringLiteral("Next: %1 %2 %3")
+                           .arg(QString::fromStdString(event.currency),
+                                QString::fromStdString(event.name),
+                                countdown_text(at, *model_->start(*next))));
+  if (moved) {
+    const QModelIndex shown = proxy().mapFromSource(model_->index(*next, 0));
+    if (shown.isValid())
+      table_view().scrollTo(shown, QAbstractItemView::PositionAtCenter);
+  }
+}
+
+QString EventsPanel::next_event_text() const {
+  return next_label_->text();
+}
+
+void EventsPanel::set_theme(const Theme& theme) {
+  model_->set_look(EventLook::of(theme));
+  TablePanel::set_theme(theme);
+}
+
+void EventsPanel::save_state(QSettings& settings) const {
+  TablePanel::save_state(settings);
+  settings.setValue(QStringLiteral("impact"), impact_->currentIndex());
+}
+
+void EventsPanel::restore_state(QSettings& settings) {
+  TablePanel::restore_state(settings);
+  const int index = settings.value(QStringLiteral("impact"), 0).toInt();
+  impact_->setCurrentIndex(index >= 0 && index < impact_->count() ? index : 0);
+}
+
+}  // namespace fxdesk

@@ -1,0 +1,98 @@
+#pragma once
+
+/// @file
+/// @brief `TablePanel`: one area's table with its filters, busy indicator and status line.
+
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class QAbstractTableModel;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSettings;
+class QTableView;
+
+namespace fxdesk {
+
+class RecordFilterProxy;
+struct Theme;
+
+/// @brief A sortable table over any model answering the roles of table_roles.hpp, with a filter
+/// box, a currency filter, a row count, a busy indicator and a status line saying what was
+/// fetched, how many rows came back and how long it took. `RecordsPanel` and `EventsPanel` add
+/// their models.
+class TablePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// @brief A panel showing `model`, which it adopts.
+  explicit TablePanel(QAbstractTableModel* model, QWidget* parent = nullptr);
+  ~TablePanel() override;
+
+  /// @brief Shows that `what` is being fetched.
+  void set_busy(const QString& what);
+  /// @brief Whether a query is running.
+  [[nodiscard]] bool busy() const noexcept { return busy_; }
+  /// @brief The status line's text.
+  [[nodiscard]] QString status_text() const;
+
+  /// @brief The sorting and filtering proxy the table shows.
+  RecordFilterProxy& proxy() noexcept { return *proxy_; }
+  QTableView& table_view() noexcept { return *table_; }
+  QLineEdit& filter_box() noexcept { return *filter_; }
+  QComboBox& currency_box() noexcept { return *currency_; }
+
+  /// @brief Adopts the colours of `theme` where the palette does not reach.
+  virtual void set_theme(const Theme& theme);
+  /// @brief Writes the filters into `settings`.
+  virtual void save_state(QSettings& settings) const;
+  /// @brief Restores the filters `save_state` wrote; a currency applies once rows have it.
+  virtual void restore_state(QSettings& settings);
+
+ signals:
+  /// @brief The user opened a row (double click or Enter); `source_row` counts in the model.
+  void row_activated(int source_row);
+  /// @brief A query's result has been shown.
+  void outcome_shown();
+
+ protected:
+  /// @brief Ends the busy state and says what a query brought (its model already updated).
+  void show_report(const QString& what, std::size_t rows, std::chrono::milliseconds elapsed,
+                   const std::vector<QString>& messages, const QString& error);
+  /// @brief The row of filters, for panels that add their own.
+  QHBoxLayout& filter_row() noexcept { return *filters_; }
+  /// @brief The status line, for panels that add to it.
+  QHBoxLayout& status_row() noexcept { return *status_line_; }
+  /// @brief The column that takes the room left over; the last one without.
+  void set_wide_column(std::optional<int> column) { wide_column_ = column; }
+  /// @brief Updates the "n of m rows" count after a filter changed.
+  void update_counts();
+
+ private:
+  void refill_currencies();
+  void fit_columns();
+
+  QAbstractTableModel* model_;
+  RecordFilterProxy* proxy_;
+  QLineEdit* filter_;
+  QComboBox* currency_;
+  QLabel* counts_;
+  QTableView* table_;
+  QProgressBar* busy_bar_;
+  QLabel* status_;
+  QHBoxLayout* filters_;
+  QHBoxLayout* status_line_;
+  std::optional<int> wide_column_;
+  QString wanted_currency_;  // the trader's choice, kept while a result lacks that currency
+  bool busy_ = false;
+};
+
+}  // namespace fxdesk
