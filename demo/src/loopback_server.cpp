@@ -1,14 +1,58 @@
 #include "fxdemo/loopback_server.hpp"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
+#include <charconv>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 namespace fxdemo {
+namespace {
+
+// The port a socket of this process listens or is connected on, or -1.
+int local_port_of(int descriptor) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return -1;
+  if (address.ss_family == AF_INET)
+    return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  if (address.ss_family == AF_INET6)
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return -1;
+}
+
+// Clients keep their connections open between requests, and the server's threads wait on each
+// such connection for the next request: shutting the server's ends of them down lets those
+// threads finish now rather than after the keep-alive time-out.
+void shut_down_connections_on(int port) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int descriptor = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc())
+      continue;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
+      continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const bool connected =
+        ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    if (connected && local_port_of(descriptor) == port)
+      ::shutdown(descriptor, SHUT_RDWR);
+  }
+}
+
+}  // namespace
 
 struct LoopbackServer::Impl {
   std::unique_ptr<httplib::Server> server;
@@ -65,6 +109,7 @@ LoopbackServer::~LoopbackServer() {
   }
   impl_->stopping_signal.notify_all();
   impl_->server->stop();
+  shut_down_connections_on(impl_->port);
   if (impl_->thread.joinable())
     impl_->thread.join();
 }

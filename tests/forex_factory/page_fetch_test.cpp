@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fxdemo/test_certificate.hpp"
 #include "kelo/kelo.hpp"
 #include "service_stand_in.hpp"
 
@@ -194,40 +194,21 @@ TEST_F(PageFetch, EachClientHearsOnlyItsOwnMessages) {
 TEST(ServiceOverTls, SelfSignedCertificateIsRefused) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("fxdesk-tls-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string key = (folder / "key.pem").string();
-  const std::string cert = (folder / "cert.pem").string();
-  const std::string command =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-      key + " -out " + cert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a certificate";
-
-  httplib::SSLServer server(cert.c_str(), key.c_str());
-  ASSERT_TRUE(server.is_valid());
-  int requests = 0;
-  server.Post(".*", [&requests](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    response.set_content("secret page", "text/html");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&server] { server.listen_after_bind(); });
-  while (!server.is_running())
-    std::this_thread::sleep_for(1ms);
+  const fxdemo::TlsFiles tls = fxdemo::write_self_signed_certificate(folder);
+  ServiceStandIn service("127.0.0.1", &tls);
+  service.reply_with(CannedReply{200, "secret page"});
 
   ForexFactory client("k");
-  client.set_service_endpoint("https://127.0.0.1:" + std::to_string(port) + "/api/scraper/get/");
+  client.set_service_endpoint(service.endpoint());
   StdoutCapture capture;
   const std::string result = client.get_page(page);
   const std::string printed = capture.text();
-  server.stop();
-  thread.join();
   std::filesystem::remove_all(folder);
 
   EXPECT_EQ(result, "");
   EXPECT_TRUE(printed.starts_with("An error occurred: ")) << printed;
   EXPECT_NE(printed.find("certificate"), std::string::npos) << printed;
-  EXPECT_EQ(requests, 0);
+  EXPECT_TRUE(service.requests().empty());
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ std::string RecordedRequest::page_url() const {
 }
 
 struct ServiceStandIn::Impl {
-  explicit Impl(const std::string& address)
+  Impl(const std::string& address, const fxdemo::TlsFiles* tls)
       : server([this](const httplib::Request& request,
                       httplib::Response& response) { handle(request, response); },
-               address) {}
+               address, tls) {}
 
   mutable std::mutex mutex;
   std::vector<RecordedRequest> requests;
@@ -44,7 +44,7 @@ struct ServiceStandIn::Impl {
   fxdemo::LoopbackServer server;  // last: it stops before the rest goes
 
   void handle(const httplib::Request& request, httplib::Response& response) {
-    RecordedRequest recorded{request.method, request.path, {}, request.body};
+    RecordedRequest recorded{request.method, request.path, {}, request.body, request.remote_port};
     for (const auto& [name, value] : request.headers)
       recorded.headers.emplace(name, value);
 
@@ -68,8 +68,8 @@ struct ServiceStandIn::Impl {
   }
 };
 
-ServiceStandIn::ServiceStandIn(const std::string& address)
-    : impl_(std::make_unique<Impl>(address)) {}
+ServiceStandIn::ServiceStandIn(const std::string& address, const fxdemo::TlsFiles* tls)
+    : impl_(std::make_unique<Impl>(address, tls)) {}
 
 ServiceStandIn::~ServiceStandIn() = default;
 

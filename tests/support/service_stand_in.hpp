@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "fxdemo/loopback_server.hpp"
+
 namespace fxtest {
 
 /// One request as the stand-in received it.
@@ -20,6 +22,7 @@ struct RecordedRequest {
   std::string path;
   std::map<std::string, std::string> headers;  // names as sent; values unchanged
   std::string body;                            // raw bytes
+  int client_port = 0;  // the client's end of the connection: the same for a reused one
 
   /// The value of header `name` (case-insensitive), or "" if absent.
   std::string header(const std::string& name) const;
@@ -41,13 +44,16 @@ class ServiceStandIn {
  public:
   using Responder = std::function<CannedReply(const RecordedRequest&)>;
 
-  /// Listens on `address` (a loopback address such as "127.0.0.2" or "::1") only.
-  explicit ServiceStandIn(const std::string& address = "127.0.0.1");
+  /// Listens on `address` (a loopback address such as "127.0.0.2" or "::1") only; speaks TLS
+  /// with `tls`.
+  explicit ServiceStandIn(const std::string& address = "127.0.0.1",
+                          const fxdemo::TlsFiles* tls = nullptr);
   ~ServiceStandIn();
   ServiceStandIn(const ServiceStandIn&) = delete;
   ServiceStandIn& operator=(const ServiceStandIn&) = delete;
 
-  /// "http://127.0.0.1:<port>/api/scraper/get/", with the address listened on.
+  /// "http://127.0.0.1:<port>/api/scraper/get/", with the address listened on ("https" for
+  /// TLS).
   std::string endpoint() const;
   int port() const;
 

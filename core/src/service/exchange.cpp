@@ -38,6 +38,28 @@ struct ListDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
+// The handle of this thread, kept from one request to the next: its connections (and TLS
+// sessions) to the service are reused by the next request to the same service.
+CURL* thread_handle() {
+  initialise_curl_once();
+  thread_local EasyHandle handle;
+  if (!handle) {
+    handle.reset(curl_easy_init());
+    if (!handle)
+      throw ExchangeError("the HTTP client could not create a request");
+  }
+  return handle.get();
+}
+
+// Puts every option back to its default when a request ends, keeping the connections.
+struct ResetOnExit {
+  explicit ResetOnExit(CURL* curl) : handle(curl) {}
+  CURL* handle;
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+  ~ResetOnExit() { curl_easy_reset(handle); }
+};
+
 struct ReplySink {
   CURL* handle = nullptr;
   std::string body;
@@ -72,7 +94,9 @@ int watch_idle_time(void* user, curl_off_t download_total, curl_off_t downloaded
   curl_off_t connect_time = 0;
   curl_easy_getinfo(watch.handle, CURLINFO_CONNECT_TIME_T, &connect_time);
   const curl_off_t bytes = downloaded + uploaded + watch.header_bytes;
-  if (connect_time == 0 || bytes != watch.last_bytes) {
+  // A reused connection stands from the start; its request going out shows it.
+  const bool connected = connect_time != 0 || uploaded > 0;
+  if (!connected || bytes != watch.last_bytes) {
     watch.last_activity = now;
     watch.last_bytes = bytes;
     return 0;
@@ -180,18 +204,14 @@ std::string service_request_body(std::string_view page_url, std::int64_t timeout
 
 ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers,
                              std::string_view page_url, std::int64_t timeout_seconds,
-                             std::string_view tag) {
+                             std::string_view tag, const std::string& trusted_certificates) {
   if (timeout_seconds <= 0 || timeout_seconds > max_timeout_seconds) {
     throw ExchangeError("the time-out must be between 1 and " +
                         std::to_string(max_timeout_seconds) + " seconds");
   }
   const EndpointRoute route = route_of(endpoint);
-  initialise_curl_once();
-
-  EasyHandle handle(curl_easy_init());
-  if (!handle)
-    throw ExchangeError("the HTTP client could not create a request");
-  CURL* curl = handle.get();
+  CURL* curl = thread_handle();
+  const ResetOnExit reset(curl);  // no option outlives the buffers it points to
 
   const std::string url(endpoint);
   const std::string body = service_request_body(page_url, timeout_seconds, tag);
@@ -214,10 +234,10 @@ ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers
   set_option(curl, CURLOPT_PROXY, "");  // no proxy from the environment
   set_option(curl, CURLOPT_CONNECT_TO, connect_to.get());
   set_option(curl, CURLOPT_NOSIGNAL, 1L);
-  set_option(curl, CURLOPT_FORBID_REUSE, 1L);
-  set_option(curl, CURLOPT_FRESH_CONNECT, 1L);
   set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!trusted_certificates.empty())
+    set_option(curl, CURLOPT_CAINFO, trusted_certificates.c_str());
   set_option(curl, CURLOPT_FOLLOWLOCATION, 0L);
   set_option(curl, CURLOPT_ACCEPT_ENCODING, "");
   set_option(curl, CURLOPT_HTTPHEADER, header_list.get());

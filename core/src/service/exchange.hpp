@@ -39,9 +39,11 @@ std::string service_request_body(std::string_view page_url, std::int64_t timeout
 /// `timeout_seconds` bounds the wait for the connection and, separately, each wait for reply
 /// data. The body is converted from the charset the reply declares to UTF-8; a reply without a
 /// charset is taken as UTF-8. Throws `ExchangeError` on any failure of the exchange.
+/// `trusted_certificates`, a PEM file, replaces the system's certificate authorities (for TLS
+/// stand-ins on the loopback in tests and benchmarks); empty for the system's.
 ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers,
                              std::string_view page_url, std::int64_t timeout_seconds,
-                             std::string_view tag);
+                             std::string_view tag, const std::string& trusted_certificates = {});
 
 /// The page fetch both clients report in the same way: the body of a 200 reply; otherwise prints
 /// "Error fetching HTML content: <status>" or "An error occurred: <description>" and returns

@@ -26,8 +26,9 @@ struct TlsFiles {
 /// chooses, from construction to destruction, on a thread of its own.
 ///
 /// Requests (bodies up to 1 MiB) go to the handler on the server's threads. Destruction wakes every
-/// handler waiting in `wait_unless_stopping`, stops the server and joins its thread, so that no
-/// request outlives the object.
+/// handler waiting in `wait_unless_stopping`, stops the server, ends the connections clients keep
+/// open and joins its thread, so that no request outlives the object and nothing waits for idle
+/// clients.
 class LoopbackServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
