@@ -4,12 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp' '*.h' '*.cc')
-unformatted=()
-for file in "${files[@]}"; do
-  if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
-    unformatted+=("$file")
-  fi
-done
+# clang-format names every file it would change in a "file:line:column: warning:" line.
+report="$(printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 16 clang-format --dry-run 2>&1)"
+mapfile -t unformatted < <(grep -oE '^[^:]+:[0-9]+:[0-9]+: (warning|error)' <<<"$report" |
+  cut -d: -f1 | sort -u)
 if ((${#unformatted[@]} > 0)); then
   printf 'not formatted (run clang-format -i): %s\n' "${unformatted[@]}"
   exit 1
