@@ -4,7 +4,8 @@
 //
 // One POST per call to the service endpoint: the caller's headers plus the JSON content type, and
 // a JSON body {"url", "timeout", "tag", "use_persistent": true} with its members in that order.
-// No retry, no cache, no connection kept. TLS certificates are always verified.
+// No retry and no cache; each thread keeps its connection to the service for its next request.
+// TLS certificates are always verified.
 
 #include <cstdint>
 #include <stdexcept>
