@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <chrono>
@@ -13,7 +15,7 @@
 
 #include "calendar_period.hpp"
 #include "change_log.hpp"
-#include "change_mark_proxy.hpp"
+#include "change_mark_delegate.hpp"
 #include "changes_panel.hpp"
 #include "window_fixture.hpp"
 #include "window_store.hpp"
@@ -110,17 +112,29 @@ TEST(ChangesPanel, ListsAndMarksTheChangesOfARefresh) {
   EXPECT_THAT(kinds, ::testing::UnorderedElementsAre("forecast revised", "actual released"));
   EXPECT_EQ(panel.table().item(0, 4)->text(), QStringLiteral("CPI m/m"));
 
-  QStandardItemModel table(2, 3);
-  fxdesk::ChangeMarkProxy marks(
-      log, [&after](int row) { return fxcore::event_key(after[static_cast<std::size_t>(row)]); });
-  marks.setSourceModel(&table);
-  EXPECT_TRUE(marks.is_marked(0));
-  EXPECT_FALSE(marks.is_marked(1));
-  EXPECT_TRUE(marks.data(marks.index(0, 0), Qt::DecorationRole).isValid());
-  EXPECT_FALSE(marks.data(marks.index(0, 1), Qt::DecorationRole).isValid());
-  EXPECT_FALSE(marks.data(marks.index(1, 0), Qt::DecorationRole).isValid());
-  EXPECT_THAT(marks.data(marks.index(0, 2), Qt::ToolTipRole).toString().toStdString(),
-              HasSubstr("Forecast revised: 0.2% → 0.3%"));
+  // The table sorts its rows the other way round: the marks follow the events, not the places.
+  QStandardItemModel rows(2, 3);
+  rows.setItem(0, 0, new QStandardItem(QStringLiteral("b")));
+  rows.setItem(1, 0, new QStandardItem(QStringLiteral("a")));
+  rows.setItem(0, 2, new QStandardItem(QStringLiteral("own tip")));
+  rows.item(0, 2)->setToolTip(QStringLiteral("Consumer prices"));
+  QSortFilterProxyModel sorted;
+  sorted.setSourceModel(&rows);
+  sorted.sort(0);
+  QTableView view;
+  view.setModel(&sorted);
+  fxdesk::ChangeMarkDelegate marks(
+      log, [&after](int row) { return fxcore::event_key(after[static_cast<std::size_t>(row)]); },
+      view);
+  EXPECT_EQ(view.itemDelegate(), &marks);
+  EXPECT_FALSE(marks.is_marked(sorted.index(0, 0))) << "row 0 shown is Retail Sales";
+  EXPECT_TRUE(marks.is_marked(sorted.index(1, 0)));
+  EXPECT_TRUE(marks.is_marked(sorted.index(1, 2)));
+  const std::string tip = marks.tooltip(sorted.index(1, 2)).toStdString();
+  EXPECT_THAT(tip, ::testing::StartsWith("Consumer prices\n"));
+  EXPECT_THAT(tip, HasSubstr("Forecast revised: 0.2% → 0.3%"));
+  EXPECT_THAT(tip, HasSubstr("Actual released: (none) → 0.4%"));
+  EXPECT_EQ(marks.tooltip(sorted.index(0, 1)), QString());
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <chrono>
 #include <optional>
 #include <vector>
 
 #include "refresh_scheduler.hpp"
+#include "release_instant.hpp"
+#include "release_refresher.hpp"
 
 namespace {
 
@@ -99,6 +104,61 @@ TEST_F(RefreshSchedulerTest, BacksOffAfterFailuresAndResumesAfterSuccess) {
   scheduler.query_started();
   show({{release_time, true}, {now + 10min, true}});
   EXPECT_EQ(scheduler.next_refresh(), now + 10min + 20s) << "a success ends the back-off";
+}
+
+TEST(ReleaseInstant, ReadsThePageTimeInThePageZone) {
+  fxcore::CalendarEvent event;
+  event.date = 2026y / December / 16;
+  event.time_of_day = 8h + 30min;
+  EXPECT_EQ(fxdesk::release_instant(event, QTimeZone("America/New_York")),
+            sys_days{2026y / December / 16} + 13h + 30min);
+  event.date = 2026y / July / 1;  // summer time: four hours behind UTC
+  EXPECT_EQ(fxdesk::release_instant(event, QTimeZone("America/New_York")),
+            sys_days{2026y / July / 1} + 12h + 30min);
+  event.time_of_day.reset();  // "All Day"
+  EXPECT_EQ(fxdesk::release_instant(event, QTimeZone("America/New_York")), std::nullopt);
+}
+
+// The refresher on the window's side: it starts the refresh when due, and an empty result of its
+// own refresh counts as a failure that delays the next try.
+TEST(ReleaseRefresher, StartsTheRefreshWhenDueAndBacksOffAfterAnEmptyResult) {
+  sys_seconds now = release_time - 1min;
+  int refreshes = 0;
+  fxdesk::ReleaseRefresher refresher([&now] { return now; },
+                                     [](const fxcore::CalendarEvent& event) {
+                                       return fxdesk::release_instant(event, QTimeZone::utc());
+                                     },
+                                     [&refreshes] {
+                                       ++refreshes;
+                                       return true;
+                                     });
+  fxcore::CalendarEvent event;
+  event.date = 2026y / December / 16;
+  event.time_of_day = 14h;
+  refresher.shown({event});
+  EXPECT_EQ(refresher.status_text().toStdString(),
+            "Next refresh " +
+                QDateTime::fromSecsSinceEpoch((release_time + 20s).time_since_epoch().count())
+                    .toLocalTime()
+                    .toString(QStringLiteral("HH:mm:ss"))
+                    .toStdString());
+  refresher.check();
+  EXPECT_EQ(refreshes, 0);
+  now = release_time + 20s;
+  refresher.check();
+  refresher.check();
+  EXPECT_EQ(refreshes, 1) << "one refresh in flight at a time";
+  refresher.shown({});
+  refresher.check();
+  EXPECT_EQ(refreshes, 1) << "backing off";
+  now += 30s;
+  refresher.check();
+  EXPECT_EQ(refreshes, 2);
+  refresher.set_enabled(false);
+  now += 1h;
+  refresher.check();
+  EXPECT_EQ(refreshes, 2) << "turned off";
+  EXPECT_EQ(refresher.status_text(), QString());
 }
 
 }  // namespace
