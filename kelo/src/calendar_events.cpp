@@ -35,6 +35,19 @@ TimeReading read_time(std::string text) {
   return time;
 }
 
+// A time text is a few characters. Carried down the rows below it, a huge one would be copied
+// into each of them, so what is carried is cut short (at a character boundary); the row that
+// holds it keeps it whole.
+TimeReading carried(const TimeReading& time) {
+  constexpr std::size_t longest_carried = 64;
+  if (time.text.size() <= longest_carried)
+    return time;
+  std::size_t cut = longest_carried;
+  while (cut > 0 && (static_cast<unsigned char>(time.text[cut]) & 0xC0u) == 0x80u)
+    --cut;
+  return TimeReading{time.text.substr(0, cut), time.clock};
+}
+
 std::string row_id(const Element& row) {
   for (const std::string_view name : {"data-event-id", "data-eventid"}) {
     if (const auto id = row.attribute(name))
@@ -102,7 +115,7 @@ fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
           time = last_time ? last_time : TimeReading{};
         } else {
           time = read_time(std::move(text));
-          last_time = time;
+          last_time = carried(*time);
         }
       } else if (has(word_currency)) {
         event.currency = cell.text();

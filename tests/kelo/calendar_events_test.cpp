@@ -207,6 +207,16 @@ TEST(CalendarEvents, SameRowsAsTheRecords) {
   }
 }
 
+TEST(CalendarEvents, AHugeTimeTextIsNotCopiedIntoEveryRowBelow) {
+  std::vector<Row> rows = {Row{.date = "Jan 5", .time = std::string(100'000, 'x') + "\u00e9"}};
+  rows.resize(2'000, Row{.time = ""});
+  const auto events = kelo::read_calendar_events(page(rows), 2026y / 1 / 5);
+  ASSERT_EQ(events.size(), rows.size());
+  EXPECT_EQ(events[0].time_text.size(), 100'002u);
+  EXPECT_EQ(events[1].time_text, std::string(64, 'x'));
+  EXPECT_EQ(events.back().time_text, std::string(64, 'x'));
+}
+
 TEST(CalendarEvents, PageWithoutCalendarGivesNothing) {
   testing::internal::CaptureStdout();
   const auto events = kelo::read_calendar_events("", 2026y / 1 / 5);
