@@ -1,7 +1,5 @@
 #include "cli_app.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -22,11 +20,17 @@
 namespace fxcli {
 namespace {
 
+// What a command prints: its rows, and a line for standard error once the progress line is gone.
+struct JobResult {
+  Sheet sheet;
+  std::string note;
+};
+
 // What a command fetches, what it shows while fetching, and its rows when the fetch raised. The
 // page source is absent for a command that reads the store.
 struct Job {
   std::string what;
-  std::function<Sheet(const PageSource*, const FetchWatch&)> fetch;
+  std::function<JobResult(const PageSource*, const FetchWatch&)> fetch;
   Sheet empty;
 };
 
@@ -39,7 +43,7 @@ Job job(const CalendarCommand& calendar) {
   return {request.site == CalendarSite::fx_street ? "Fetching the FX Street calendar"
                                                   : "Fetching the Forex Factory calendar",
           [request](const PageSource* source, const FetchWatch& watch) {
-            return fetch_calendar(request, *source, watch);
+            return JobResult{fetch_calendar(request, *source, watch), {}};
           },
           calendar_sheet({}, request.view)};
 }
@@ -48,23 +52,23 @@ Job job(const CompareCommand& compare) {
   return {"Fetching both calendars",
           [request = compare.request](const PageSource* source, const FetchWatch& watch) {
             Comparison comparison = fetch_comparison(request, *source, watch);
-            print_error("fxdesk: " + comparison.summary + "\n");
-            return std::move(comparison.sheet);
+            return JobResult{std::move(comparison.sheet), "fxdesk: " + comparison.summary + "\n"};
           },
           empty_comparison()};
 }
 
 Job job(const NewsCommand&) {
-  return {
-      "Fetching the news",
-      [](const PageSource* source, const FetchWatch& watch) { return fetch_news(*source, watch); },
-      news_sheet({})};
+  return {"Fetching the news",
+          [](const PageSource* source, const FetchWatch& watch) {
+            return JobResult{fetch_news(*source, watch), {}};
+          },
+          news_sheet({})};
 }
 
 Job job(const NewsItemCommand& item) {
   return {"Fetching the news item",
           [url = item.url](const PageSource* source, const FetchWatch& watch) {
-            return fetch_news_item(url, *source, watch);
+            return JobResult{fetch_news_item(url, *source, watch), {}};
           },
           news_item_sheet({})};
 }
@@ -72,7 +76,9 @@ Job job(const NewsItemCommand& item) {
 Job job(const HistoryCommand& history) {
   const HistoryRequest& request = history.request;
   return {"Reading the event store",
-          [request](const PageSource*, const FetchWatch&) { return read_history(request); },
+          [request](const PageSource*, const FetchWatch&) {
+            return JobResult{read_history(request), {}};
+          },
           empty_history(request.view)};
 }
 
@@ -140,16 +146,17 @@ int run(const Invocation& invocation) {
 
   FetchWatch watch;
   const Job job = job_for(with_store(invocation, demo));
-  Sheet sheet;
+  JobResult result;
   try {
     const ProgressIndicator progress(job.what);
-    sheet = job.fetch(source ? &*source : nullptr, watch);
+    result = job.fetch(source ? &*source : nullptr, watch);
   } catch (const std::exception& error) {
     print_error(std::string("fxdesk: ") + error.what() + "\n");
     watch.mark_failed();
-    sheet = job.empty;
+    result.sheet = job.empty;
   }
-  output.write(format_sheet(sheet, format, colour));
+  print_error(result.note);
+  output.write(format_sheet(result.sheet, format, colour));
   return watch.failed() ? exit_fetch_failed : exit_success;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -311,6 +312,9 @@ CalendarCommand calendar_command(const CommandTree& tree, const Words& words) {
   request.site = words.source == "fxstreet" ? CalendarSite::fx_street : CalendarSite::forex_factory;
   request.period = period_of(tree.calendar_periods, words);
   request.view = view_of(words);
+  // The widget's rows carry no impact level: the filter would silently keep nothing.
+  if (request.site == CalendarSite::fx_street && request.view.lowest_impact)
+    throw std::invalid_argument("--impact: FX Street gives no impact levels");
   return command;
 }
 

@@ -25,6 +25,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAMessageAndTheUsageLine) {
       {{"calendar", "--tz", "Mars/Olympus_Mons", "today"}, "unknown time zone"},
       {{"calendar", "--impact", "huge", "today"}, "--impact"},
       {{"calendar", "--currency", "US$", "today"}, "three-letter"},
+      {{"calendar", "--source", "fxstreet", "--impact", "high", "week"}, "no impact levels"},
       {{"news-item"}, "url"},
       {{"news", "--key", "hunter2-typed-by-mistake"}, "unexpected argument --key"},
   };
