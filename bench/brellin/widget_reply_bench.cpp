@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "event_rows.hpp"
+#include "page_faults.hpp"
 #include "widget_reply.hpp"
 
 namespace {
@@ -66,6 +67,7 @@ const std::string& reply() {
 }
 
 void BM_ReadReply(benchmark::State& state) {
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state)
     benchmark::DoNotOptimize(brellin::read_widget_reply(reply()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply().size()));
@@ -73,6 +75,7 @@ void BM_ReadReply(benchmark::State& state) {
 
 void BM_ParseRows(benchmark::State& state) {
   std::size_t events = 0;
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const auto result = brellin::parse_widget_rows(page(), currencies, reference_date);
     events = result.size();
@@ -82,9 +85,11 @@ void BM_ParseRows(benchmark::State& state) {
 }
 
 void BM_ReplyToEvents(benchmark::State& state) {
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
-    const auto html = brellin::read_widget_reply(reply());
-    benchmark::DoNotOptimize(brellin::parse_widget_rows(*html, currencies, reference_date));
+    auto html = brellin::read_widget_reply(reply());
+    benchmark::DoNotOptimize(
+        brellin::parse_widget_rows(std::move(*html), currencies, reference_date));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply().size()));
 }

@@ -133,11 +133,11 @@ std::optional<std::string> Brellin::get(TextArgument url) const {
   }
 }
 
-WidgetEvents Brellin::process(const std::optional<std::string>& html,
+WidgetEvents Brellin::process(std::optional<std::string> html,
                               year_month_day reference_date) const {
   if (!html)
     throw fxcore::ArgumentTypeError("html", "text", "absent");
-  return parse_widget_rows(*html, _currency_list, reference_date);
+  return parse_widget_rows(std::move(*html), _currency_list, reference_date);
 }
 
 std::string Brellin::url(TextArgument start_date, TextArgument end_date) const {

@@ -63,14 +63,6 @@ RowCells find_cells(std::span<const Element> row_cells) {
   return cells;
 }
 
-Element first_with_class(const Element& row, std::string_view tag, std::string_view class_name) {
-  for (const Element& element : row.find_all(tag)) {
-    if (element.has_class(class_name))
-      return element;
-  }
-  return {};
-}
-
 std::string text_of(const Element& element) {
   return element ? element.text() : std::string();
 }
@@ -114,11 +106,8 @@ std::string formatted_datetime(const CarriedDate& current_date, std::string_view
   }
 }
 
-}  // namespace
-
-WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::string>& currencies,
-                               std::chrono::year_month_day reference_date) {
-  const Document document(html);
+WidgetEvents rows_of(const Document& document, const std::vector<std::string>& currencies,
+                     std::chrono::year_month_day reference_date) {
   WidgetEvents events;
   CarriedDate current_date;
 
@@ -137,19 +126,31 @@ WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::str
     if (std::find(currencies.begin(), currencies.end(), currency) == currencies.end())
       continue;
 
-    const Element flag = first_with_class(row, "b", "fxst-flag");
+    const Element flag = row.find_first("b", "fxst-flag");
     WidgetEvent event;
     event.set("date", formatted_datetime(current_date, text_of(cells[time_cell]), reference_date));
     event.set("currency", std::move(currency));
     event.set("country", std::string(flag ? flag.attribute("title").value_or("") : ""));
     event.set("country_code", text_of(flag));
-    event.set("event", text_of(first_with_class(row, "a", "fxst-eventurl")));
+    event.set("event", text_of(row.find_first("a", "fxst-eventurl")));
     event.set("actual", text_of(cells[actual_cell]));
     event.set("consensus", text_of(cells[consensus_cell]));
     event.set("previous", text_of(cells[previous_cell]));
     events.push_back(std::move(event));
   }
   return events;
+}
+
+}  // namespace
+
+WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::string>& currencies,
+                               std::chrono::year_month_day reference_date) {
+  return rows_of(Document(html), currencies, reference_date);
+}
+
+WidgetEvents parse_widget_rows(std::string&& html, const std::vector<std::string>& currencies,
+                               std::chrono::year_month_day reference_date) {
+  return rows_of(Document(std::move(html)), currencies, reference_date);
 }
 
 }  // namespace brellin

@@ -18,5 +18,8 @@ namespace brellin {
 /// date prints one "Error parsing datetime: " line and leaves "date" empty.
 WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::string>& currencies,
                                std::chrono::year_month_day reference_date);
+/// The same for a page the caller hands over: the tree takes it without a copy.
+WidgetEvents parse_widget_rows(std::string&& html, const std::vector<std::string>& currencies,
+                               std::chrono::year_month_day reference_date);
 
 }  // namespace brellin

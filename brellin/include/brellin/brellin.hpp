@@ -117,7 +117,7 @@ class BRELLIN_API Brellin {
  private:
   WidgetEvents fetch(TextArgument start_date, TextArgument end_date) const;
   std::optional<std::string> get(TextArgument url) const;
-  WidgetEvents process(const std::optional<std::string>& html,
+  WidgetEvents process(std::optional<std::string> html,
                        std::chrono::year_month_day reference_date) const;
   std::string url(TextArgument start_date, TextArgument end_date) const;
 
