@@ -90,6 +90,7 @@ struct RowFields {
 
   EventRecord to_record() && {
     EventRecord record;
+    record.reserve(7);
     record.set("Date", Value(std::move(date)));
     record.set("Time", Value(std::move(time)));
     record.set("Currency", Value(std::move(currency)));

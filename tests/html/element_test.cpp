@@ -73,6 +73,17 @@ TEST(Attributes, HasClassMatchesWholeWordsOfTheOwnClassAttribute) {
   EXPECT_FALSE(rows[0].has_class(""));
 }
 
+TEST(Search, FirstWithAClassSkipsElementsWithoutIt) {
+  const Document document(
+      "<div><b class=flag-x>1</b><i class=flag><b>2</b><b class='a flag'>3</b></i>"
+      "<b class=flag>4</b></div><b class=flag>outside</b>");
+  const Element div = document.find_first("div");
+  EXPECT_EQ(div.find_first("b", "flag").text(), "3");
+  EXPECT_FALSE(div.find_first("b", "none"));
+  EXPECT_FALSE(div.find_first("b", ""));
+  EXPECT_FALSE(div.find_first("u", "flag"));
+}
+
 TEST(Text, StrippedFormTrimsEachPieceAndJoinsThem) {
   const Document document(
       "<td id=date> <span>Mon</span>\n  <span>Jan 6</span> </td>"

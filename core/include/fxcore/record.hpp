@@ -46,9 +46,13 @@ class Record {
   /// @brief A record with the given entries in order; a repeated key keeps its first place and
   /// takes the later value.
   Record(std::initializer_list<Entry> entries) {
+    entries_.reserve(entries.size());
     for (const auto& [key, value] : entries)
       set(key, value);
   }
+
+  /// @brief Makes room for `count` keys at once, so that setting them grows nothing.
+  void reserve(std::size_t count) { entries_.reserve(count); }
 
   /// @brief Sets `key` to `value`: in place if present, appended otherwise.
   void set(std::string_view key, Value value) {

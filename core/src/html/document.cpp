@@ -151,6 +151,19 @@ Element Element::find_first(std::string_view name) const noexcept {
   return first;
 }
 
+Element Element::find_first(std::string_view name, std::string_view class_name) const noexcept {
+  const Tree& tree = *document_->storage_;
+  Element first;
+  scan_elements(tree, index_ + 1, tree.nodes[index_].end, name, [&](std::uint32_t i) {
+    const Element candidate(document_, i);
+    if (!candidate.has_class(class_name))
+      return true;
+    first = candidate;
+    return false;
+  });
+  return first;
+}
+
 std::vector<Element> Element::find_all(std::string_view name) const {
   const Tree& tree = *document_->storage_;
   std::vector<Element> all;

@@ -60,6 +60,10 @@ class Element {
   /// The first element named `name` below this one, at any depth, in document order; null if none.
   Element find_first(std::string_view name) const noexcept;
 
+  /// The first element named `name` below this one, at any depth, in document order, whose
+  /// class attribute holds `class_name` as a whole word; null if none.
+  Element find_first(std::string_view name, std::string_view class_name) const noexcept;
+
   /// Every element named `name` below this one, at any depth, in document order.
   std::vector<Element> find_all(std::string_view name) const;
 
