@@ -210,17 +210,8 @@ std::string usage_line(const std::string& help) {
   return "Usage: fxdesk [OPTIONS] COMMAND";
 }
 
-// The deepest command the parser reached.
-const CLI::App* deepest_command(const CLI::App& app) {
-  const CLI::App* command = &app;
-  while (!command->get_subcommands().empty())
-    command = command->get_subcommands().front();
-  return command;
-}
-
 EarlyExit refusal(const CLI::App& app, std::string_view message) {
-  return {exit_usage, "fxdesk: " + std::string(message) + "\n" +
-                          usage_line(deepest_command(app)->help()) + "\n"};
+  return {exit_usage, "fxdesk: " + std::string(message) + "\n" + usage_line(app.help()) + "\n"};
 }
 
 // CLI11 repeats unexpected arguments in its message; a value there may be a key typed by
@@ -287,13 +278,10 @@ Period period_of(const PeriodCommands& tree, const Words& words) {
   return period;
 }
 
-// The zones of `words`, checked; FX Street must have a name for the zone shown.
+// The zones of `words`, checked.
 void set_zones(CalendarView& view, const Words& words) {
   view.display_zone = words.zone.empty() ? system_zone() : known_zone(words.zone, "--tz");
   view.page_zone = known_zone(words.page_zone, "--page-tz");
-  if (words.source == "fxstreet" && !widget_zone_name(view.display_zone))
-    throw std::invalid_argument("FX Street has no time zone matching \"" + view.display_zone +
-                                "\"");
 }
 
 // The filters and zones of `words`, checked.
@@ -318,8 +306,7 @@ CalendarCommand calendar_command(const CommandTree& tree, const Words& words) {
   return command;
 }
 
-CompareCommand compare_command(const CommandTree& tree, Words words) {
-  words.source = "fxstreet";  // both sites are read: FX Street must know the zone shown
+CompareCommand compare_command(const CommandTree& tree, const Words& words) {
   CompareCommand command;
   command.request.period = period_of(tree.compare_periods, words);
   command.request.view = view_of(words);

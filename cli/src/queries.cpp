@@ -153,11 +153,12 @@ FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSo
   if (request.site == CalendarSite::forex_factory) {
     fetched.events = forex_factory_events(request.period, today, source, watch);
   } else {
-    // The widget is asked for its times in the display zone already.
+    // The widget is asked for its times in the display zone where it has a name for it, else
+    // in UTC, and they are converted here.
     const auto widget_zone = widget_zone_name(view.display_zone);
-    view.page_zone = view.display_zone;
-    fetched.events =
-        fx_street_events(request.period, today, widget_zone.value_or(""), source, watch);
+    view.page_zone = widget_zone ? view.display_zone : std::string(utc_zone);
+    fetched.events = fx_street_events(
+        request.period, today, widget_zone.value_or(std::string(utc_widget_zone)), source, watch);
   }
   if (request.store_file && !watch.failed() && !fetched.events.empty())
     keep_in_store(*request.store_file, request.site,

@@ -34,6 +34,10 @@ struct WallClock {
 /// @brief `time`, read in zone `zone`, as seconds since the epoch (UTC).
 [[nodiscard]] std::int64_t utc_seconds(WallClock time, std::string_view zone);
 
+/// @brief UTC, by its IANA name and by the FX Street widget's name.
+inline constexpr std::string_view utc_zone = "UTC";
+inline constexpr std::string_view utc_widget_zone = "UTC";
+
 /// @brief The name the FX Street calendar widget uses for `zone` ("Europe/London" gives "GMT
 /// Standard Time"); nothing when the zone has none.
 [[nodiscard]] std::optional<std::string> widget_zone_name(std::string_view zone);

@@ -41,7 +41,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAMessageAndTheUsageLine) {
     ASSERT_EQ(lines.size(), 2U) << result.err;
     EXPECT_TRUE(lines[0].starts_with("fxdesk: ")) << lines[0];
     EXPECT_NE(lines[0].find(message), std::string::npos) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("Usage: ")) << lines[1];
+    EXPECT_TRUE(lines[1].starts_with("Usage: fxdesk")) << lines[1];
     EXPECT_EQ(result.err.find("hunter2"), std::string::npos);
   }
 }

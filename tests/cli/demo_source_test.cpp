@@ -200,6 +200,34 @@ TEST(DemoSource, FxStreetRangeHoldsTheWidgetsMajorCurrencyEvents) {
   }
 }
 
+TEST(DemoSource, FxStreetTimesAreShownInAZoneTheWidgetHasNoNameFor) {
+  // The widget is asked in UTC and the times are moved to India's UTC+05:30 here.
+  const auto result = run_fxdesk({"--format", "json", "calendar", "--source", "fxstreet", "range",
+                                  "2026-03-03", "2026-03-03", "--tz", "Asia/Kolkata"});
+  ASSERT_TRUE(result.exited_with(0)) << result.describe();
+  const json events = parsed_json(result.out);
+  int checked = 0;
+  for (const auto& row :
+       fxdemo::widget_events(2026y / March / 3, 2026y / March / 3, 1, kelo::local_today())) {
+    unsigned hour = 0;
+    unsigned minute = 0;
+    if (std::sscanf(row.time.c_str(), "%u:%u", &hour, &minute) != 2 || hour >= 18)
+      continue;
+    const unsigned shown = hour * 60 + minute + 330;
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02u:%02u", shown / 60 % 24, shown % 60);
+    const auto match = std::find_if(events.begin(), events.end(), [&](const json& event) {
+      return event["event"] == row.event && event["currency"] == row.currency;
+    });
+    if (match == events.end())
+      continue;  // a minor currency the client leaves out
+    EXPECT_EQ((*match)["time"], clock) << row.event;
+    EXPECT_EQ((*match)["zone"], "Asia/Kolkata");
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST(DemoSource, NewsAndNewsItemHoldTheGeneratedStories) {
   const auto news = run_fxdesk({"--format", "json", "news"});
   ASSERT_TRUE(news.exited_with(0)) << news.describe();
