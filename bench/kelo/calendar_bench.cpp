@@ -110,6 +110,7 @@ kelo::Records ten_thousand_records() {
 void BM_CsvWriter(benchmark::State& state) {
   const kelo::RecordTable table(ten_thousand_records());
   std::size_t bytes = 0;
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const std::string csv = table.to_csv();
     bytes = csv.size();
@@ -121,6 +122,7 @@ BENCHMARK(BM_CsvWriter)->Unit(benchmark::kMillisecond);
 
 void BM_CsvTableAndWriter(benchmark::State& state) {
   const kelo::Records records = ten_thousand_records();
+  fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const std::string csv = kelo::RecordTable(records).to_csv();
     benchmark::DoNotOptimize(csv.data());

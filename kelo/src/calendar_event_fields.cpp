@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "ascii.hpp"
 #include "whitespace.hpp"
 
 namespace kelo::detail {
@@ -11,13 +12,7 @@ namespace {
 
 using fxcore::html::Element;
 
-char ascii_lower(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool is_digit(char c) noexcept {
-  return c >= '0' && c <= '9';
-}
+using fxcore::ascii::is_digit;
 
 // Whether the element's class attribute holds `fragment` anywhere: a cheap test before the exact
 // one, since most elements of a row carry none of the classes sought.
@@ -71,7 +66,7 @@ fxcore::Impact read_impact(const Element& cell) {
       return false;
     std::string lower;
     for (const char c : fxcore::trim(*title))
-      lower.push_back(ascii_lower(c));
+      lower.push_back(fxcore::ascii::to_lower(c));
     for (const Mark& mark : marks) {
       if (lower.starts_with(mark.title_word)) {
         found = mark.impact;
@@ -107,7 +102,7 @@ std::string read_revised_from(const Element& cell) {
     if (title.size() < prefix.size())
       return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (ascii_lower(title[i]) != prefix[i])
+      if (fxcore::ascii::to_lower(title[i]) != prefix[i])
         return false;
     from = std::string(fxcore::trim(title.substr(prefix.size())));
     return true;
@@ -147,8 +142,9 @@ std::optional<std::chrono::year_month_day> read_day(std::string_view text,
   for (std::size_t pos = 0; pos + 3 <= text.size(); ++pos) {
     for (std::size_t index = 0; index < months.size(); ++index) {
       const std::string_view name = months[index];
-      if (ascii_lower(text[pos]) != name[0] || ascii_lower(text[pos + 1]) != name[1] ||
-          ascii_lower(text[pos + 2]) != name[2])
+      if (fxcore::ascii::to_lower(text[pos]) != name[0] ||
+          fxcore::ascii::to_lower(text[pos + 1]) != name[1] ||
+          fxcore::ascii::to_lower(text[pos + 2]) != name[2])
         continue;
       std::size_t at = pos + 3;
       while (at < text.size()) {
