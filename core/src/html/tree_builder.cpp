@@ -208,18 +208,31 @@ class TreeBuilder {
 
   // ---- tags --------------------------------------------------------------------------------
 
-  // Lower-cases source[begin, end) when needed; the view is valid until the next call.
-  std::string_view lower_case(std::size_t begin, std::size_t end) {
+  // source[begin, end) in lower case (copied only when `has_upper`); valid until the next call.
+  std::string_view lower_case(std::size_t begin, std::size_t end, bool has_upper) {
     const std::string_view name = in_.substr(begin, end - begin);
-    std::size_t first_upper = 0;
-    while (first_upper < name.size() && !ascii::is_upper(name[first_upper]))
-      ++first_upper;
-    if (first_upper == name.size())
+    if (!has_upper)
       return name;
-    lowered_.assign(name);
-    for (std::size_t i = first_upper; i < lowered_.size(); ++i)
-      lowered_[i] = ascii::to_lower(lowered_[i]);
+    lowered_.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+      lowered_[i] = ascii::to_lower(name[i]);
     return lowered_;
+  }
+
+  // The end of the name starting at `p`, which ends at white space, "/", ">" or (for attribute
+  // names) "="; `has_upper` tells whether it holds an upper-case letter. One pass: the name is
+  // lower-cased only when it needs to be.
+  std::size_t name_end(std::size_t p, bool stop_at_equals, bool& has_upper) const noexcept {
+    const std::size_t n = in_.size();
+    unsigned upper = 0;
+    for (; p < n; ++p) {
+      const char c = in_[p];
+      if (is_tag_space(c) || c == '/' || c == '>' || (stop_at_equals && c == '='))
+        break;
+      upper |= ascii::is_upper(c) ? 1u : 0u;
+    }
+    has_upper = upper != 0;
+    return p;
   }
 
   std::size_t skip_tag_space(std::size_t p) const noexcept {
@@ -235,14 +248,13 @@ class TreeBuilder {
     if (is_start)
       flush_text(kTextNode);
     const std::size_t n = in_.size();
-    std::size_t p = name_start;
-    while (p < n && !is_tag_space(in_[p]) && in_[p] != '/' && in_[p] != '>')
-      ++p;
+    bool has_upper = false;
+    std::size_t p = name_end(name_start, false, has_upper);
     if (p >= n) {
       pos_ = n;
       return;
     }
-    const std::string_view name = lower_case(name_start, p);
+    const std::string_view name = lower_case(name_start, p, has_upper);
     std::uint32_t name_id = 0;
     if (is_start) {
       name_id = tree_.names.intern(name, tree_.arena);
@@ -295,9 +307,9 @@ class TreeBuilder {
     const std::size_t name_start = p;
     if (in_[p] == '=')
       ++p;  // a leading "=" belongs to the name
-    while (p < n && !is_tag_space(in_[p]) && in_[p] != '/' && in_[p] != '>' && in_[p] != '=')
-      ++p;
-    const std::size_t name_end = p;
+    bool has_upper = false;
+    p = name_end(p, true, has_upper);
+    const std::size_t attribute_name_end = p;
     p = skip_tag_space(p);
     std::size_t value_begin = p;
     std::size_t value_end = p;
@@ -326,13 +338,13 @@ class TreeBuilder {
       }
     }
     if (keep)
-      add_attribute(name_start, name_end, has_value, value_begin, value_end);
+      add_attribute(name_start, attribute_name_end, has_upper, has_value, value_begin, value_end);
     return p;
   }
 
-  void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_value,
+  void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_upper, bool has_value,
                      std::size_t value_begin, std::size_t value_end) {
-    std::string_view name = lower_case(name_begin, name_end);
+    std::string_view name = lower_case(name_begin, name_end, has_upper);
     if (is_duplicate(name))
       return;
     if (name.data() == lowered_.data())
