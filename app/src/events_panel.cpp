@@ -84,9 +84,17 @@ void EventsPanel::update_next_event(std::optional<QDateTime> now) {
                                 QString::fromStdString(event.name),
                                 countdown_text(at, *model_->start(*next))));
   if (moved) {
-    const QModelIndex shown = proxy().mapFromSource(model_->index(*next, 0));
-    if (shown.isValid())
-      table_view().scrollTo(shown, QAbstractItemView::PositionAtCenter);
+    // After the view has laid out the new rows.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const auto row = model_->highlighted();
+          const QModelIndex shown =
+              row ? proxy().mapFromSource(model_->index(*row, 0)) : QModelIndex();
+          if (shown.isValid())
+            table_view().scrollTo(shown, QAbstractItemView::PositionAtCenter);
+        },
+        Qt::QueuedConnection);
   }
 }
 

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTime>
+#include <QTimeZone>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -16,6 +19,7 @@
 
 #include "display_zones.hpp"
 #include "forex_calendar_view.hpp"
+#include "key_store.hpp"
 #include "message_relay.hpp"
 #include "news_view.hpp"
 #include "settings_dialog.hpp"
@@ -37,7 +41,9 @@ constexpr int message_panel_lines = 2000;
 
 MainWindow::MainWindow(WindowOptions options)
     : source_(std::make_unique<DataSource>()),
+      options_(options),
       zones_(new DisplayZones(this)),
+      keys_(new KeyStore(this)),
       relay_(new MessageRelay(this)),
       areas_(new QTabWidget(this)),
       forex_calendar_(add_area<ForexCalendarView>()),
@@ -95,9 +101,12 @@ MainWindow::MainWindow(WindowOptions options)
 
   connect(relay_, &MessageRelay::message, this, &MainWindow::add_message);
 
+  const bool waits_for_key = options.remember_settings && restore_settings();
   set_theme(theme_mode_);
   show_startup_warnings(options.startup_warnings);
-  if (options.load_on_start)
+  if (waits_for_key)
+    read_stored_key(options.load_on_start);
+  else if (options.load_on_start)
     load_all();
 }
 
@@ -162,10 +171,11 @@ void MainWindow::show_startup_warnings(const QString& warnings) {
 }
 
 void MainWindow::open_settings() {
-  SettingsDialog dialog(source_->settings(), this);
+  SettingsDialog dialog(choices(), *keys_, this);
   while (dialog.exec() == QDialog::Accepted) {
     try {
-      apply_source(dialog.settings());
+      apply_choices(dialog.choices());
+      save_settings();
       return;
     } catch (const std::invalid_argument& error) {
       QMessageBox::warning(this, QStringLiteral("Service address"),
@@ -176,6 +186,147 @@ void MainWindow::open_settings() {
 
 void MainWindow::update_source_label() {
   source_label_->setText(source_->describe());
+}
+
+}  // namespace fxdesk
+
+namespace fxdesk {
+namespace {
+
+// The window's settings file: $XDG_CONFIG_HOME/fxdesk/fxdesk.ini. It never holds the key.
+std::unique_ptr<QSettings> settings_file() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QStringLiteral("fxdesk"), QStringLiteral("fxdesk"));
+}
+
+QString area_group(const Area& area) {
+  return QStringLiteral("areas/") + area.slug();
+}
+
+}  // namespace
+
+WindowChoices MainWindow::choices() const {
+  WindowChoices choices;
+  choices.source = source_->settings();
+  choices.remember_key = remember_key_;
+  choices.page_zone = zones_->page_zone().id();
+  choices.display_zone = zones_->display_zone().id();
+  return choices;
+}
+
+void MainWindow::apply_choices(const WindowChoices& choices) {
+  apply_source(choices.source);
+  zones_->set_page_zone(QTimeZone(choices.page_zone));
+  zones_->set_display_zone(QTimeZone(choices.display_zone));
+  const bool was_remembered = remember_key_;
+  remember_key_ = choices.remember_key && choices.source.kind == SourceKind::service;
+  if (remember_key_) {
+    keys_->store(QString::fromStdString(choices.source.api_key),
+                 [this](const KeyStore::Answer& answer) {
+                   if (answer.ok)
+                     return;
+                   remember_key_ = false;
+                   add_message(QString(), QStringLiteral("The key could not be stored in the "
+                                                         "keyring (%1): it stays in memory only.")
+                                              .arg(answer.reason));
+                 });
+  } else if (was_remembered) {
+    keys_->forget([this](const KeyStore::Answer& answer) {
+      if (!answer.ok)
+        add_message(QString(), QStringLiteral("The key could not be removed from the keyring (%1).")
+                                   .arg(answer.reason));
+    });
+  }
+}
+
+void MainWindow::save_settings() {
+  if (!options_.remember_settings)
+    return;
+  const auto settings = settings_file();
+  const SourceSettings& source = source_->settings();
+  settings->setValue(QStringLiteral("source/kind"), source.kind == SourceKind::service
+                                                        ? QStringLiteral("service")
+                                                        : QStringLiteral("demo"));
+  settings->setValue(QStringLiteral("source/address"),
+                     QString::fromStdString(source.service_address));
+  settings->setValue(QStringLiteral("source/remember_key"), remember_key_);
+  settings->setValue(QStringLiteral("theme"), theme_mode_ == ThemeMode::dark
+                                                  ? QStringLiteral("dark")
+                                                  : QStringLiteral("light"));
+  settings->setValue(QStringLiteral("zones/page"), QString::fromUtf8(zones_->page_zone().id()));
+  settings->setValue(QStringLiteral("zones/display"),
+                     QString::fromUtf8(zones_->display_zone().id()));
+  if (const int tab = areas_->currentIndex(); tab >= 0)
+    settings->setValue(QStringLiteral("window/tab"), area_list_[std::size_t(tab)]->slug());
+  settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
+  settings->setValue(QStringLiteral("window/state"), saveState());
+  for (const Area* area : area_list_) {
+    settings->beginGroup(area_group(*area));
+    area->save_state(*settings);
+    settings->endGroup();
+  }
+  settings->sync();
+}
+
+bool MainWindow::restore_settings() {
+  const auto settings = settings_file();
+  theme_mode_ = settings->value(QStringLiteral("theme")).toString() == QLatin1String("dark")
+                    ? ThemeMode::dark
+                    : theme_mode_;
+  zones_->set_page_zone(QTimeZone(settings->value(QStringLiteral("zones/page")).toByteArray()));
+  zones_->set_display_zone(
+      QTimeZone(settings->value(QStringLiteral("zones/display")).toByteArray()));
+  for (Area* area : area_list_) {
+    settings->beginGroup(area_group(*area));
+    area->restore_state(*settings);
+    settings->endGroup();
+  }
+  const QString tab = settings->value(QStringLiteral("window/tab")).toString();
+  for (std::size_t index = 0; index < area_list_.size(); ++index) {
+    if (area_list_[index]->slug() == tab)
+      areas_->setCurrentIndex(static_cast<int>(index));
+  }
+  restoreGeometry(settings->value(QStringLiteral("window/geometry")).toByteArray());
+  restoreState(settings->value(QStringLiteral("window/state")).toByteArray());
+
+  if (settings->value(QStringLiteral("source/kind")).toString() != QLatin1String("service"))
+    return false;
+  SourceSettings source;
+  source.kind = SourceKind::service;
+  source.service_address =
+      settings->value(QStringLiteral("source/address")).toString().toStdString();
+  try {
+    apply_source(source);
+  } catch (const std::invalid_argument&) {
+    return false;  // an address edited by hand that the libraries refuse: stay on the demo
+  }
+  remember_key_ = settings->value(QStringLiteral("source/remember_key")).toBool();
+  return remember_key_;
+}
+
+void MainWindow::read_stored_key(bool then_load) {
+  keys_->read([this, then_load](const KeyStore::Answer& answer) {
+    if (answer.ok && !answer.key.isEmpty()) {
+      SourceSettings source = source_->settings();
+      source.api_key = answer.key.toStdString();
+      apply_source(source);
+    } else {
+      add_message(QString(),
+                  answer.ok ? QStringLiteral("No API key is stored in the keyring: enter it in "
+                                             "Settings.")
+                            : QStringLiteral("The API key could not be read from the keyring "
+                                             "(%1): enter it in Settings.")
+                                  .arg(answer.reason));
+    }
+    emit stored_key_read();
+    if (then_load)
+      load_all();
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  save_settings();
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace fxdesk

@@ -11,6 +11,7 @@
 
 #include "area.hpp"
 #include "data_source.hpp"
+#include "settings_dialog.hpp"
 #include "theme.hpp"
 
 class QLabel;
@@ -23,6 +24,7 @@ namespace fxdesk {
 
 class DisplayZones;
 class ForexCalendarView;
+class KeyStore;
 class MessageRelay;
 class NewsView;
 class StreetCalendarView;
@@ -32,6 +34,9 @@ struct WindowOptions {
   QString startup_warnings;   ///< What the launcher captured while the module loaded.
   bool load_on_start = true;  ///< Run each area's usual query at once.
   ThemeMode theme = ThemeMode::light;
+  /// Read the settings the last window saved, and save them on closing (QSettings, in
+  /// $XDG_CONFIG_HOME/fxdesk/fxdesk.ini; the API key only ever in the desktop keyring).
+  bool remember_settings = true;
 };
 
 /// @brief The areas (Forex Factory calendar, FX Street calendar, Forex Factory news, ...), a
@@ -74,6 +79,25 @@ class MainWindow : public QMainWindow {
   /// @brief Runs each area's usual query: this week, the FX Street week, the news list.
   void load_all();
 
+  /// @brief Saves what stays between runs: source and service address (never the key), theme,
+  /// both time zones, each area's filters, the open tab and the window's geometry.
+  void save_settings();
+  /// @brief The choices the settings dialog edits, as in force.
+  [[nodiscard]] WindowChoices choices() const;
+  /// @brief Puts `choices` in force as the settings dialog does: source, time zones, and the key
+  /// stored in or removed from the keyring. Throws std::invalid_argument (changing nothing) for
+  /// a service address the libraries refuse.
+  void apply_choices(const WindowChoices& choices);
+  /// @brief The keyring the key is remembered in.
+  KeyStore& key_store() noexcept { return *keys_; }
+
+ signals:
+  /// @brief The key remembered in the keyring has been read (or could not be).
+  void stored_key_read();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   /// @brief Creates an area of type `AreaType` (constructed from the window's `AreaContext`),
   /// gives it a tab and registers it; the one step that adds an area to the window.
@@ -88,9 +112,16 @@ class MainWindow : public QMainWindow {
   void show_startup_warnings(const QString& warnings);
   void open_settings();
   void update_source_label();
+  /// @brief Restores what `save_settings` saved; true when the areas should wait for the key
+  /// from the keyring before their first query.
+  bool restore_settings();
+  void read_stored_key(bool then_load);
 
   std::unique_ptr<DataSource> source_;
+  WindowOptions options_;
   DisplayZones* zones_;
+  KeyStore* keys_;
+  bool remember_key_ = false;
   MessageRelay* relay_;
   QTabWidget* areas_;
   std::vector<Area*> area_list_;

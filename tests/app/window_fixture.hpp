@@ -32,6 +32,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     fxdesk::WindowOptions options;
     options.load_on_start = false;
+    options.remember_settings = false;
     window_ = std::make_unique<fxdesk::MainWindow>(options);
   }
   void TearDown() override {
