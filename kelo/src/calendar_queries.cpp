@@ -7,6 +7,7 @@
 #include "calendar_requests.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
+#include "kelo/file_names.hpp"
 #include "kelo/kelo.hpp"
 
 namespace kelo {
@@ -14,9 +15,9 @@ namespace detail {
 namespace {
 
 // "Daily", "Weekly", "Monthly": the period labels that end up in CSV file names.
-constexpr std::string_view daily = "Daily";
-constexpr std::string_view weekly = "Weekly";
-constexpr std::string_view monthly = "Monthly";
+constexpr std::string_view daily = daily_label;
+constexpr std::string_view weekly = weekly_label;
+constexpr std::string_view monthly = monthly_label;
 
 std::string_view next_or_this(std::int64_t shift) noexcept {
   return shift == 0 ? "this" : "next";
