@@ -9,7 +9,9 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "calendar_recorder.hpp"
 #include "data_source.hpp"
+#include "event_table_model.hpp"
 #include "events_panel.hpp"
 #include "kelo/file_names.hpp"
 
@@ -150,18 +152,39 @@ void ForexCalendarView::show_month_of(QDate day) {
 
 void ForexCalendarView::run(const QString& what, std::string_view label, std::int64_t shift,
                             EventsQuery events, TableQuery table) {
-  std::function<fxcore::CalendarEvents()> query =
-      [client = client_, settings = source().client_settings(), shift, events = std::move(events)] {
-        settings.apply_to(*client);
-        client->set_shift(shift);
-        return events(*client);
-      };
+  if (runner_.busy())
+    return;
+  std::function<void()> repeat = [this, what, label = std::string(label), shift, events, table] {
+    run(what, label, shift, events, table);
+  };
+  auto recording = recorder_ ? recorder_->begin(fxcore::EventSource::forex_factory) : nullptr;
+  std::function<fxcore::CalendarEvents()> query = [client = client_,
+                                                   settings = source().client_settings(), shift,
+                                                   events = std::move(events), recording] {
+    settings.apply_to(*client);
+    client->set_shift(shift);
+    fxcore::CalendarEvents found = events(*client);
+    if (recording)
+      recording->save(found);  // on this query's thread, never the UI thread
+    return found;
+  };
   Shown next{std::string(label), shift, std::move(table)};
-  run_into<fxcore::CalendarEvents>(runner_, *panel_, what, std::move(query),
-                                   [this, next = std::move(next)] {
-                                     shown_ = next;
-                                     export_button_->setEnabled(!export_runner_.busy());
-                                   });
+  run_into<fxcore::CalendarEvents>(
+      runner_, *panel_, what, std::move(query),
+      [this, next = std::move(next), repeat = std::move(repeat), recording] {
+        shown_ = next;
+        repeat_ = repeat;
+        export_button_->setEnabled(!export_runner_.busy());
+        if (recording && recorder_)
+          recorder_->finish(*recording, panel_->model().events());
+      });
+}
+
+bool ForexCalendarView::refresh() {
+  if (!repeat_ || busy())
+    return false;
+  repeat_();
+  return true;
 }
 
 bool ForexCalendarView::export_csv(const std::filesystem::path& folder) {

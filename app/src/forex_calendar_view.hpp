@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace fxdesk {
 
+class CalendarRecorder;
 class EventsPanel;
 
 /// @brief The calendar of Forex Factory for a relative period (yesterday to next month) or a
@@ -60,6 +61,13 @@ class ForexCalendarView : public Area {
   /// @brief The table, filters and status line.
   EventsPanel& panel() noexcept { return *panel_; }
 
+  /// @brief Saves each shown result through `recorder` (which outlives the view); none: not
+  /// saved.
+  void set_recorder(CalendarRecorder* recorder) noexcept { recorder_ = recorder; }
+  /// @brief Runs the query of the shown period once more; false, starting nothing, before any
+  /// period was shown or while a query of the view runs.
+  bool refresh();
+
   void load() override;
   void set_theme(const Theme& theme) override;
   void save_state(QSettings& settings) const override;
@@ -88,6 +96,8 @@ class ForexCalendarView : public Area {
   QueryRunner& runner_;
   QueryRunner& export_runner_;
   Shown shown_;
+  CalendarRecorder* recorder_ = nullptr;
+  std::function<void()> repeat_;  // runs the shown period's query again
   EventsPanel* panel_;
   QDateEdit* week_picker_;
   QDateEdit* month_picker_;

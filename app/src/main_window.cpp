@@ -22,6 +22,7 @@
 #include "key_store.hpp"
 #include "message_relay.hpp"
 #include "news_view.hpp"
+#include "release_tracking.hpp"
 #include "settings_dialog.hpp"
 #include "street_calendar_view.hpp"
 
@@ -100,6 +101,9 @@ MainWindow::MainWindow(WindowOptions options)
   update_source_label();
 
   connect(relay_, &MessageRelay::message, this, &MainWindow::add_message);
+  tracking_ = new ReleaseTracking(*this, *source_, *zones_, *forex_calendar_, *street_calendar_,
+                                  options.tracking);
+  connect(tracking_, &ReleaseTracking::message, this, &MainWindow::add_message);
 
   const bool waits_for_key = options.remember_settings && restore_settings();
   set_theme(theme_mode_);
@@ -129,6 +133,7 @@ QString MainWindow::messages() const {
 void MainWindow::apply_source(const SourceSettings& settings) {
   source_->apply(settings);
   update_source_label();
+  tracking_->fill_demo_history_if_needed();
 }
 
 void MainWindow::set_theme(ThemeMode mode) {
@@ -136,6 +141,8 @@ void MainWindow::set_theme(ThemeMode mode) {
   const Theme theme = Theme::of(mode);
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     apply_theme(*application, theme, bundled_font_family());
+  if (tracking_ != nullptr)
+    tracking_->set_theme(theme);
   if (dark_action_ != nullptr) {
     const QSignalBlocker quiet(dark_action_);
     dark_action_->setChecked(mode == ThemeMode::dark);

@@ -11,6 +11,7 @@
 
 #include "area.hpp"
 #include "data_source.hpp"
+#include "release_tracking.hpp"
 #include "settings_dialog.hpp"
 #include "theme.hpp"
 
@@ -34,6 +35,8 @@ struct WindowOptions {
   QString startup_warnings;   ///< What the launcher captured while the module loaded.
   bool load_on_start = true;  ///< Run each area's usual query at once.
   ThemeMode theme = ThemeMode::light;
+  /// Where the event store is and the clock alerts and refreshes run on.
+  ReleaseTrackingOptions tracking;
   /// Read the settings the last window saved, and save them on closing (QSettings, in
   /// $XDG_CONFIG_HOME/fxdesk/fxdesk.ini; the API key only ever in the desktop keyring).
   bool remember_settings = true;
@@ -66,6 +69,8 @@ class MainWindow : public QMainWindow {
   QString messages() const;
   /// @brief The source the queries use.
   DataSource& data_source() noexcept { return *source_; }
+  /// @brief The event store, the changes since opening, refreshes, history and alerts.
+  ReleaseTracking& tracking() noexcept { return *tracking_; }
   /// @brief The page and display time zones.
   DisplayZones& zones() noexcept { return *zones_; }
 
@@ -134,6 +139,7 @@ class MainWindow : public QMainWindow {
   QToolButton* warnings_button_;
   QAction* dark_action_;
   ThemeMode theme_mode_;
+  ReleaseTracking* tracking_ = nullptr;
 };
 
 }  // namespace fxdesk

@@ -38,6 +38,10 @@ class ReleaseRefresher : public QObject {
   /// @brief Turns refreshing at release times on or off.
   void set_enabled(bool enabled);
   [[nodiscard]] bool enabled() const noexcept { return scheduler_.enabled(); }
+  /// @brief When the next refresh is planned; nothing when none is or refreshing is off.
+  [[nodiscard]] std::optional<std::chrono::sys_seconds> next_refresh() const {
+    return scheduler_.next_refresh();
+  }
   /// @brief "Next refresh 14:32:20", or "" when none is planned.
   [[nodiscard]] QString status_text() const;
   /// @brief Looks once whether a refresh is due, and starts it (the timer calls this).

@@ -10,8 +10,10 @@
 #include <QVBoxLayout>
 
 #include "brellin/calendar_events.hpp"
+#include "calendar_recorder.hpp"
 #include "data_source.hpp"
 #include "display_zones.hpp"
+#include "event_table_model.hpp"
 #include "events_panel.hpp"
 
 namespace fxdesk {
@@ -165,16 +167,38 @@ void StreetCalendarView::run(QString what,
   if (runner_.busy())
     return;  // one query per client object at a time
   const QString zone = time_zone();
+  std::function<void()> repeat = [this, what, query] { run(what, query); };
+  auto recording = recorder_ ? recorder_->begin(fxcore::EventSource::fx_street) : nullptr;
   std::function<fxcore::CalendarEvents()> job =
       [client = client_, settings = source().client_settings(), zone = zone.toStdString(),
-       query = std::move(query)] {
+       query = std::move(query), recording] {
         settings.apply_to(*client);
         client->set_timezone(zone);
-        return brellin::to_calendar_events(query(*client));
+        fxcore::CalendarEvents found = brellin::to_calendar_events(query(*client));
+        if (recording)
+          recording->save(found);  // on this query's thread, never the UI thread
+        return found;
       };
   panel_->set_results_zone(zone_named(zone));
   run_into<fxcore::CalendarEvents>(runner_, *panel_, QStringLiteral("%1 (%2)").arg(what, zone),
-                                   std::move(job));
+                                   std::move(job),
+                                   [this, zone, repeat = std::move(repeat), recording] {
+                                     shown_zone_ = zone;
+                                     repeat_ = repeat;
+                                     if (recording && recorder_)
+                                       recorder_->finish(*recording, panel_->model().events());
+                                   });
+}
+
+QTimeZone StreetCalendarView::widget_zone() const {
+  return zone_named(shown_zone_.isEmpty() ? time_zone() : shown_zone_);
+}
+
+bool StreetCalendarView::refresh() {
+  if (!repeat_ || busy())
+    return false;
+  repeat_();
+  return true;
 }
 
 void StreetCalendarView::set_theme(const Theme& theme) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class QDateEdit;
 
 namespace fxdesk {
 
+class CalendarRecorder;
 class EventsPanel;
 
 /// @brief The calendar widget of FX Street (eight major currencies) for today, tomorrow,
@@ -49,6 +51,15 @@ class StreetCalendarView : public Area {
   void set_time_zone(const QString& name);
   /// @brief The chosen widget zone name.
   [[nodiscard]] QString time_zone() const;
+  /// @brief The zone the shown rows' times are in (the widget zone of the last query).
+  [[nodiscard]] QTimeZone widget_zone() const;
+
+  /// @brief Saves each shown result through `recorder` (which outlives the view); none: not
+  /// saved.
+  void set_recorder(CalendarRecorder* recorder) noexcept { recorder_ = recorder; }
+  /// @brief Runs the shown query once more; false, starting nothing, before any query was shown
+  /// or while a query of the view runs.
+  bool refresh();
 
   /// @brief The table, filters and status line.
   EventsPanel& panel() noexcept { return *panel_; }
@@ -67,6 +78,9 @@ class StreetCalendarView : public Area {
   QComboBox* zone_picker_;
   QDateEdit* first_picker_;
   QDateEdit* last_picker_;
+  CalendarRecorder* recorder_ = nullptr;
+  QString shown_zone_;            // the widget zone of the shown rows
+  std::function<void()> repeat_;  // runs the shown query again
 };
 
 }  // namespace fxdesk
