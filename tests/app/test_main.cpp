@@ -17,9 +17,6 @@ int main(int argc, char** argv) {
   // The event store each window opens in the user's data folder goes into one of the run's own.
   const app_test::TemporaryFolder data;
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
-  // The event store each window opens in the user's data folder goes into one of the run's own.
-  const app_test::TemporaryFolder data;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
