@@ -1,0 +1,65 @@
+#include "both_sources_panel.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+
+#include <utility>
+
+#include "both_sources_model.hpp"
+#include "events_panel.hpp"
+#include "record_filter_proxy.hpp"
+
+namespace fxdesk {
+
+BothSourcesPanel::BothSourcesPanel(const DisplayZones& zones, QWidget* parent)
+    : TablePanel(new BothSourcesModel(zones), parent),
+      model_(static_cast<BothSourcesModel*>(proxy().sourceModel())),
+      impact_(new QComboBox(this)),
+      summary_(new QLabel(this)) {
+  impact_->setObjectName(QStringLiteral("impactFilter"));
+  for (const auto& [label, minimum] : EventsPanel::impact_choices)
+    impact_->addItem(label, static_cast<int>(minimum));
+  filter_row().insertWidget(2, impact_);
+  connect(impact_, &QComboBox::currentIndexChanged, this, [this] {
+    proxy().set_minimum_impact(static_cast<fxcore::Impact>(impact_->currentData().toInt()));
+    update_counts();
+  });
+
+  summary_->setObjectName(QStringLiteral("summary"));
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  filter_row().addWidget(summary_);
+  set_wide_column(BothSourcesModel::differs);
+}
+
+BothSourcesPanel::~BothSourcesPanel() = default;
+
+void BothSourcesPanel::show_outcome(ComparisonOutcome outcome) {
+  const std::size_t rows = outcome.rows.match.releases.size();
+  model_->set_comparison(std::move(outcome.rows));
+  summary_->setText(outcome.error.isEmpty() ? model_->summary_text() : QString());
+  show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
+}
+
+QString BothSourcesPanel::summary_text() const {
+  return summary_->text();
+}
+
+void BothSourcesPanel::set_theme(const Theme& theme) {
+  model_->set_theme(theme);
+  TablePanel::set_theme(theme);
+}
+
+void BothSourcesPanel::save_state(QSettings& settings) const {
+  TablePanel::save_state(settings);
+  settings.setValue(QStringLiteral("impact"), impact_->currentIndex());
+}
+
+void BothSourcesPanel::restore_state(QSettings& settings) {
+  TablePanel::restore_state(settings);
+  const int index = settings.value(QStringLiteral("impact"), 0).toInt();
+  impact_->setCurrentIndex(index >= 0 && index < impact_->count() ? index : 0);
+}
+
+}  // namespace fxdesk
