@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "table_panel.hpp"
+
 namespace fxdesk {
 
 Area::Area(QString title, AreaContext context, QWidget* parent)
@@ -26,11 +28,20 @@ QString Area::slug() const {
   return slug;
 }
 
-void Area::set_theme(const Theme&) {}
+void Area::set_theme(const Theme& theme) {
+  if (table_panel_ != nullptr)
+    table_panel_->set_theme(theme);
+}
 
-void Area::save_state(QSettings&) const {}
+void Area::save_state(QSettings& settings) const {
+  if (table_panel_ != nullptr)
+    table_panel_->save_state(settings);
+}
 
-void Area::restore_state(QSettings&) {}
+void Area::restore_state(QSettings& settings) {
+  if (table_panel_ != nullptr)
+    table_panel_->restore_state(settings);
+}
 
 void Area::prepare_screenshot() {}
 

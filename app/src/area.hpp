@@ -25,6 +25,7 @@ namespace fxdesk {
 
 class DataSource;
 class DisplayZones;
+class TablePanel;
 struct Theme;
 
 /// @brief What the window lends every area; all of it outlives the areas.
@@ -49,10 +50,12 @@ class Area : public QWidget {
 
   /// @brief Runs the area's usual query (at start and on "Reload all").
   virtual void load() = 0;
-  /// @brief Adopts the colours of `theme` where the palette does not reach.
+  /// @brief Adopts the colours of `theme` where the palette does not reach; by default, in the
+  /// table named by `set_table_panel`.
   virtual void set_theme(const Theme& theme);
   /// @brief Writes what the area keeps between runs (filters, choices) into `settings`, which
-  /// is already inside the area's own group.
+  /// is already inside the area's own group; by default, the filters of the table named by
+  /// `set_table_panel`.
   virtual void save_state(QSettings& settings) const;
   /// @brief Reads what `save_state` wrote; missing keys keep the defaults.
   virtual void restore_state(QSettings& settings);
@@ -72,6 +75,8 @@ class Area : public QWidget {
   QueryRunner& add_runner();
   [[nodiscard]] DataSource& source() const noexcept { return context_.source; }
   [[nodiscard]] DisplayZones& zones() const noexcept { return context_.zones; }
+  /// @brief Names the area's main table, whose theme and filters the defaults above look after.
+  void set_table_panel(TablePanel& panel) noexcept { table_panel_ = &panel; }
 
   /// @brief Runs `query` with `runner` and shows its outcome on `panel` (anything with
   /// `set_busy(QString)` and `show_outcome(QueryOutcome<Rows>)`), then `after` and
@@ -98,6 +103,7 @@ class Area : public QWidget {
   QString title_;
   AreaContext context_;
   std::vector<QueryRunner*> runners_;
+  TablePanel* table_panel_ = nullptr;
 };
 
 }  // namespace fxdesk

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include "calendar_recorder.hpp"
@@ -95,6 +94,7 @@ ForexCalendarView::ForexCalendarView(AreaContext context, QWidget* parent)
   layout->addLayout(relative);
   layout->addLayout(chosen);
   layout->addWidget(panel_, 1);
+  set_table_panel(*panel_);
 }
 
 ForexCalendarView::~ForexCalendarView() = default;
@@ -226,18 +226,6 @@ void ForexCalendarView::choose_export_folder() {
       },
       Qt::SingleShotConnection);
   export_csv(folder.toStdString());
-}
-
-void ForexCalendarView::set_theme(const Theme& theme) {
-  panel_->set_theme(theme);
-}
-
-void ForexCalendarView::save_state(QSettings& settings) const {
-  panel_->save_state(settings);
-}
-
-void ForexCalendarView::restore_state(QSettings& settings) {
-  panel_->restore_state(settings);
 }
 
 }  // namespace fxdesk

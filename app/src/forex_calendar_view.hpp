@@ -69,9 +69,6 @@ class ForexCalendarView : public Area {
   bool refresh();
 
   void load() override;
-  void set_theme(const Theme& theme) override;
-  void save_state(QSettings& settings) const override;
-  void restore_state(QSettings& settings) override;
 
  signals:
   /// @brief An export has ended: the file written, or the error that stopped it.

@@ -120,6 +120,7 @@ NewsView::NewsView(AreaContext context, QWidget* parent)
   buttons->addWidget(export_button_);
   list_layout->addLayout(buttons);
   list_layout->addWidget(panel_, 1);
+  set_table_panel(*panel_);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->addWidget(list);
@@ -139,10 +140,6 @@ void NewsView::load() {
 
 void NewsView::prepare_screenshot() {
   open_story(0);
-}
-
-void NewsView::set_theme(const Theme& theme) {
-  panel_->set_theme(theme);
 }
 
 void NewsView::show_stories() {

@@ -58,7 +58,6 @@ class NewsView : public Area {
   static QUrl openable_link(const QString& link);
 
   void load() override;
-  void set_theme(const Theme& theme) override;
   /// @brief Opens the first story.
   void prepare_screenshot() override;
 

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -118,6 +117,7 @@ StreetCalendarView::StreetCalendarView(AreaContext context, QWidget* parent)
   layout->addLayout(periods);
   layout->addLayout(range);
   layout->addWidget(panel_, 1);
+  set_table_panel(*panel_);
 }
 
 StreetCalendarView::~StreetCalendarView() = default;
@@ -199,18 +199,6 @@ bool StreetCalendarView::refresh() {
     return false;
   repeat_();
   return true;
-}
-
-void StreetCalendarView::set_theme(const Theme& theme) {
-  panel_->set_theme(theme);
-}
-
-void StreetCalendarView::save_state(QSettings& settings) const {
-  panel_->save_state(settings);
-}
-
-void StreetCalendarView::restore_state(QSettings& settings) {
-  panel_->restore_state(settings);
 }
 
 }  // namespace fxdesk

@@ -65,9 +65,6 @@ class StreetCalendarView : public Area {
   EventsPanel& panel() noexcept { return *panel_; }
 
   void load() override;
-  void set_theme(const Theme& theme) override;
-  void save_state(QSettings& settings) const override;
-  void restore_state(QSettings& settings) override;
 
  private:
   void run(QString what, std::function<brellin::WidgetEvents(const brellin::Brellin&)> query);

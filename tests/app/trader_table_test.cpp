@@ -161,7 +161,10 @@ TEST_F(TraderTable, ImpactFilterKeepsMediumAndUpOrHighOnlyAndSortsByLevel) {
 }
 
 TEST_F(TraderTable, NextUnreleasedEventIsHighlightedWithACountdown) {
-  const QDateTime now = QDateTime::currentDateTime().toTimeZone(zones_.display_zone());
+  // On a whole minute, as the page's clock times are.
+  const QDateTime clock = QDateTime::currentDateTime().toTimeZone(zones_.display_zone());
+  const QDateTime now(clock.date(), QTime(clock.time().hour(), clock.time().minute()),
+                      zones_.display_zone());
   const auto at = [&](qint64 seconds_from_now) {
     const QDateTime when = now.addSecs(seconds_from_now);
     return std::pair{as_date(when.date()), minutes(when.time().msecsSinceStartOfDay() / 60'000)};
@@ -169,8 +172,7 @@ TEST_F(TraderTable, NextUnreleasedEventIsHighlightedWithACountdown) {
   auto released = event("Released", fxcore::Impact::high, at(-3600).first, at(-3600).second);
   released.actual = figure("1.0%", 1.0);
   const auto later = event("Later", fxcore::Impact::high, at(7200).first, at(7200).second);
-  const auto soon =
-      event("Soon", fxcore::Impact::low, at(12 * 60 + 30).first, at(12 * 60 + 30).second);
+  const auto soon = event("Soon", fxcore::Impact::low, at(12 * 60).first, at(12 * 60).second);
   auto unreleased_past = event("Late", fxcore::Impact::low, at(-60).first, at(-60).second);
   show({released, later, soon, unreleased_past});
 
@@ -181,7 +183,7 @@ TEST_F(TraderTable, NextUnreleasedEventIsHighlightedWithACountdown) {
   EXPECT_EQ(panel_.model().index(2, 0).data(Qt::BackgroundRole).value<QColor>(), look.next);
   EXPECT_NE(panel_.model().index(1, 0).data(Qt::BackgroundRole).value<QColor>(), look.next);
   // Today's rows are set apart from the rest.
-  EXPECT_TRUE(panel_.model().is_today(2));
+  EXPECT_EQ(panel_.model().is_today(2), now.addSecs(12 * 60).date() == now.date());
 
   // Once it is out, the next one takes its place; with none ahead there is no highlight.
   panel_.update_next_event(now.addSecs(13 * 60));
