@@ -174,10 +174,25 @@ std::string format_in_nearest_year(const DayAndTime& value, year_month_day refer
   if (!date.ok())
     throw DateTimeTextError("day is out of range for month");
 
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u %02u:%02u:00", static_cast<int>(chosen),
-                value.month, value.day, value.hour, value.minute);
-  return buffer;
+  const int year_number = static_cast<int>(chosen);
+  if (year_number < 0 || year_number > 9999) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u %02u:%02u:00", year_number, value.month,
+                  value.day, value.hour, value.minute);
+    return buffer;
+  }
+  // "2025.06.16 08:30:00", digit by digit: this runs for every event of a page.
+  std::string text = "0000.00.00 00:00:00";
+  const auto put = [&text](std::size_t end, unsigned number) {
+    for (std::size_t at = end; number != 0; number /= 10)
+      text[--at] = static_cast<char>('0' + number % 10);
+  };
+  put(4, static_cast<unsigned>(year_number));
+  put(7, value.month);
+  put(10, value.day);
+  put(13, value.hour);
+  put(16, value.minute);
+  return text;
 }
 
 }  // namespace brellin
