@@ -348,12 +348,12 @@ QVariant BothSourcesModel::headerData(int section, Qt::Orientation orientation, 
     return {};
   static const std::array<QString, count> titles = {
       QStringLiteral("Date"),          QStringLiteral("Currency"),
-      QStringLiteral("Impact"),        QStringLiteral("Forex Factory"),
-      QStringLiteral("FX Street"),     QStringLiteral("Time FF"),
-      QStringLiteral("Time FXS"),      QStringLiteral("Actual FF"),
-      QStringLiteral("Actual FXS"),    QStringLiteral("Forecast FF"),
-      QStringLiteral("Consensus FXS"), QStringLiteral("Previous FF"),
-      QStringLiteral("Previous FXS"),  QStringLiteral("Differs"),
+      QStringLiteral("Impact"),        QStringLiteral("Differs"),
+      QStringLiteral("Forex Factory"), QStringLiteral("FX Street"),
+      QStringLiteral("Time FF"),       QStringLiteral("Time FXS"),
+      QStringLiteral("Actual FF"),     QStringLiteral("Actual FXS"),
+      QStringLiteral("Forecast FF"),   QStringLiteral("Consensus FXS"),
+      QStringLiteral("Previous FF"),   QStringLiteral("Previous FXS"),
   };
   return section >= 0 && section < count ? QVariant(titles[static_cast<std::size_t>(section)])
                                          : QVariant();

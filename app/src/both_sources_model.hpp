@@ -39,6 +39,7 @@ class BothSourcesModel : public QAbstractTableModel {
     date,
     currency,
     impact,
+    differs,
     forex_factory_event,
     fx_street_event,
     forex_factory_time,
@@ -49,7 +50,6 @@ class BothSourcesModel : public QAbstractTableModel {
     fx_street_consensus,
     forex_factory_previous,
     fx_street_previous,
-    differs,
     count
   };
 

@@ -30,7 +30,7 @@ BothSourcesPanel::BothSourcesPanel(const DisplayZones& zones, QWidget* parent)
   summary_->setObjectName(QStringLiteral("summary"));
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   filter_row().addWidget(summary_);
-  set_wide_column(BothSourcesModel::differs);
+  set_wide_column(BothSourcesModel::fx_street_event);
 }
 
 BothSourcesPanel::~BothSourcesPanel() = default;

@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
+#include "both_sources_model.hpp"
 #include "both_sources_panel.hpp"
 #include "brellin/brellin.hpp"
 #include "brellin/calendar_events.hpp"
@@ -156,6 +158,10 @@ void BothSourcesView::run(const QString& what, Span span, QDate first, QDate las
       };
   run_into<SourceComparison>(runner_, *panel_, QStringLiteral("%1 (%2)").arg(what, widget_name),
                              std::move(job));
+}
+
+void BothSourcesView::prepare_screenshot() {
+  panel_->table_view().sortByColumn(BothSourcesModel::differs, Qt::DescendingOrder);
 }
 
 void BothSourcesView::set_theme(const Theme& theme) {
