@@ -17,6 +17,7 @@
 
 #include <stdexcept>
 
+#include "both_sources_view.hpp"
 #include "display_zones.hpp"
 #include "forex_calendar_view.hpp"
 #include "key_store.hpp"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(WindowOptions options)
       forex_calendar_(add_area<ForexCalendarView>()),
       street_calendar_(add_area<StreetCalendarView>()),
       news_(add_area<NewsView>()),
+      both_sources_(add_area<BothSourcesView>()),
       message_dock_(new QDockWidget(QStringLiteral("Messages"), this)),
       message_panel_(new QPlainTextEdit(message_dock_)),
       source_label_(new QLabel(this)),

@@ -23,6 +23,7 @@ class QDockWidget;
 
 namespace fxdesk {
 
+class BothSourcesView;
 class DisplayZones;
 class ForexCalendarView;
 class KeyStore;
@@ -62,6 +63,7 @@ class MainWindow : public QMainWindow {
   ForexCalendarView& forex_calendar() noexcept { return *forex_calendar_; }
   StreetCalendarView& street_calendar() noexcept { return *street_calendar_; }
   NewsView& news() noexcept { return *news_; }
+  BothSourcesView& both_sources() noexcept { return *both_sources_; }
   QTabWidget& areas() noexcept { return *areas_; }
   /// @brief Every area, in tab order.
   const std::vector<Area*>& area_list() const noexcept { return area_list_; }
@@ -133,6 +135,7 @@ class MainWindow : public QMainWindow {
   ForexCalendarView* forex_calendar_;
   StreetCalendarView* street_calendar_;
   NewsView* news_;
+  BothSourcesView* both_sources_;
   QDockWidget* message_dock_;
   QPlainTextEdit* message_panel_;
   QLabel* source_label_;
