@@ -1,5 +1,8 @@
 #include "html/markup_words.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 #include "ascii.hpp"
@@ -21,6 +24,48 @@ bool holds_rest_at(std::string_view text, std::size_t pos, std::string_view word
 
 }  // namespace
 
+// The words of pieces already read in this walk, by content. Pages repeat the same class values,
+// attribute names and white space thousands of times, so most pieces are looked up instead of
+// read byte by byte. Direct-mapped: a lookup costs at most one comparison, whatever the page.
+class MarkupWords::PieceCache {
+ public:
+  /// Shorter pieces are quicker to read than to look up.
+  static constexpr std::size_t kMinSize = 8;
+
+  /// A piece read before and its words; empty while `data` is null.
+  struct Slot {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t words = 0;
+  };
+
+  /// The slot for `piece`, at least kMinSize bytes long.
+  [[nodiscard]] Slot& slot_for(std::string_view piece) noexcept {
+    // Both ends and the middle: enough to spread the pieces of a page, and constant time.
+    const std::size_t n = piece.size();
+    std::uint64_t head = 0;
+    std::uint64_t middle = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, piece.data(), 8);
+    std::memcpy(&middle, piece.data() + n / 2 - 4, 8);
+    std::memcpy(&tail, piece.data() + n - 8, 8);
+    std::uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (middle * 0xC2B2AE3D27D4EB4Fu) ^
+                         (tail * 0x165667B19E3779F9u) ^ n;
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93u;
+    return slots_[hash >> (64 - kSlotBits)];
+  }
+
+  [[nodiscard]] static bool holds(const Slot& slot, std::string_view piece) noexcept {
+    return slot.size == piece.size() && slot.data != nullptr &&
+           (slot.data == piece.data() || std::memcmp(slot.data, piece.data(), piece.size()) == 0);
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 10;
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
 MarkupWords::MarkupWords(std::span<const std::string_view> words)
     : words_(words.begin(), words.end()) {
   if (words_.size() > 32)
@@ -33,6 +78,7 @@ MarkupWords::MarkupWords(std::span<const std::string_view> words)
       if (c < 'a' || c > 'z')
         throw std::invalid_argument("MarkupWords: a word holds other than lower-case letters");
     }
+    shortest_ = std::min(shortest_, word.size());
     const auto first = static_cast<unsigned char>(word.front());
     starting_with_[first] |= std::uint32_t{1} << i;
     starting_with_[first - ('a' - 'A')] |= std::uint32_t{1} << i;
@@ -40,8 +86,11 @@ MarkupWords::MarkupWords(std::span<const std::string_view> words)
 }
 
 std::uint32_t MarkupWords::in_piece(std::string_view piece) const noexcept {
+  // No word starts within the last shortest_ - 1 bytes, and most pieces are shorter than any word.
+  if (piece.size() < shortest_)
+    return 0;
   std::uint32_t found = 0;
-  for (std::size_t pos = 0; pos < piece.size(); ++pos) {
+  for (std::size_t pos = 0; pos <= piece.size() - shortest_; ++pos) {
     std::uint32_t candidates = starting_with_[static_cast<unsigned char>(piece[pos])];
     while (candidates != 0) {
       const int i = __builtin_ctz(candidates);
@@ -53,14 +102,27 @@ std::uint32_t MarkupWords::in_piece(std::string_view piece) const noexcept {
   return found;
 }
 
-std::uint32_t MarkupWords::in_node(const Tree& tree, std::uint32_t index) const noexcept {
+std::uint32_t MarkupWords::in_piece(std::string_view piece, PieceCache& cache) const noexcept {
+  if (piece.size() < PieceCache::kMinSize)
+    return in_piece(piece);
+  PieceCache::Slot& slot = cache.slot_for(piece);
+  if (PieceCache::holds(slot, piece))
+    return slot.words;
+  const std::uint32_t found = in_piece(piece);
+  // Every piece of a tree is shorter than 4 GB.
+  slot = {piece.data(), static_cast<std::uint32_t>(piece.size()), found};
+  return found;
+}
+
+std::uint32_t MarkupWords::in_node(const Tree& tree, std::uint32_t index,
+                                   PieceCache& cache) const noexcept {
   const Node& node = tree.nodes[index];
   if (!node.is_element())
-    return in_piece(node.chars());
-  std::uint32_t found = in_piece(tree.names.name(node.name));
+    return in_piece(node.chars(), cache);
+  std::uint32_t found = in_piece(tree.names.name(node.name), cache);
   for (std::uint32_t a = 0; a < node.element.attribute_count; ++a) {
     const Attribute& attribute = tree.attributes[node.element.first_attribute + a];
-    found |= in_piece(attribute.name()) | in_piece(attribute.value());
+    found |= in_piece(attribute.name(), cache) | in_piece(attribute.value(), cache);
   }
   return found;
 }
@@ -80,6 +142,7 @@ void MarkupWords::in_each(std::span<const Element> elements,
   // The elements whose subtree the walk is in, innermost last; each one's words are added to the
   // element around it when it ends.
   std::vector<std::size_t> open;
+  PieceCache cache;
   std::size_t next = 0;
   std::uint32_t i = elements.front().index_;
   while (true) {
@@ -96,7 +159,7 @@ void MarkupWords::in_each(std::span<const Element> elements,
     }
     while (next < elements.size() && elements[next].index_ == i)
       open.push_back(next++);
-    found[open.back()] |= in_node(tree, i);
+    found[open.back()] |= in_node(tree, i, cache);
     ++i;
   }
 }

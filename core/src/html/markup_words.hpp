@@ -3,6 +3,7 @@
 // Which of a few words the markup of elements holds, found without writing the markup out.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,10 +35,13 @@ class MarkupWords {
   void in_each(std::span<const Element> elements, std::vector<std::uint32_t>& found) const;
 
  private:
+  class PieceCache;
   std::uint32_t in_piece(std::string_view piece) const noexcept;
-  std::uint32_t in_node(const Tree& tree, std::uint32_t index) const noexcept;
+  std::uint32_t in_piece(std::string_view piece, PieceCache& cache) const noexcept;
+  std::uint32_t in_node(const Tree& tree, std::uint32_t index, PieceCache& cache) const noexcept;
 
   std::vector<std::string_view> words_;
+  std::size_t shortest_ = SIZE_MAX;                 // the length of the shortest word
   std::array<std::uint32_t, 256> starting_with_{};  // by lower-case byte: the words it begins
 };
 
