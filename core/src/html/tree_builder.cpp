@@ -8,6 +8,7 @@
 // element.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,6 +27,34 @@ namespace {
 
 // Past this many attributes on one tag, duplicates are found with a hash set.
 constexpr std::size_t kLinearDuplicateCheck = 16;
+
+// What a byte means inside a tag, as bits, so that names are read with one lookup per byte.
+enum TagByte : std::uint8_t {
+  kTagSpace = 1,     // white space between a tag's name and attributes
+  kEndsName = 2,     // white space, "/" or ">"
+  kEqualsSign = 4,   // "=", which also ends an attribute name
+  kUpperLetter = 8,  // an ASCII upper-case letter
+};
+
+constexpr std::array<std::uint8_t, 256> kTagBytes = [] {
+  std::array<std::uint8_t, 256> bytes{};
+  for (std::size_t c = 0; c < bytes.size(); ++c) {
+    const char ch = static_cast<char>(static_cast<unsigned char>(c));
+    if (is_tag_space(ch))
+      bytes[c] |= kTagSpace | kEndsName;
+    if (ch == '/' || ch == '>')
+      bytes[c] |= kEndsName;
+    if (ch == '=')
+      bytes[c] |= kEqualsSign;
+    if (ascii::is_upper(ch))
+      bytes[c] |= kUpperLetter;
+  }
+  return bytes;
+}();
+
+constexpr std::uint8_t tag_byte(char c) noexcept {
+  return kTagBytes[static_cast<unsigned char>(c)];
+}
 
 class TreeBuilder {
  public:
@@ -224,19 +253,20 @@ class TreeBuilder {
   // lower-cased only when it needs to be.
   std::size_t name_end(std::size_t p, bool stop_at_equals, bool& has_upper) const noexcept {
     const std::size_t n = in_.size();
-    unsigned upper = 0;
+    const unsigned stop = stop_at_equals ? kEndsName | kEqualsSign : kEndsName;
+    unsigned seen = 0;
     for (; p < n; ++p) {
-      const char c = in_[p];
-      if (is_tag_space(c) || c == '/' || c == '>' || (stop_at_equals && c == '='))
+      const unsigned byte = tag_byte(in_[p]);
+      if ((byte & stop) != 0)
         break;
-      upper |= ascii::is_upper(c) ? 1u : 0u;
+      seen |= byte;
     }
-    has_upper = upper != 0;
+    has_upper = (seen & kUpperLetter) != 0;
     return p;
   }
 
   std::size_t skip_tag_space(std::size_t p) const noexcept {
-    while (p < in_.size() && is_tag_space(in_[p]))
+    while (p < in_.size() && (tag_byte(in_[p]) & kTagSpace) != 0)
       ++p;
     return p;
   }
@@ -329,7 +359,7 @@ class TreeBuilder {
         has_value = true;
       } else if (quote != '>') {
         value_begin = p;
-        while (p < n && !is_tag_space(in_[p]) && in_[p] != '>')
+        while (p < n && (tag_byte(in_[p]) & kTagSpace) == 0 && in_[p] != '>')
           ++p;
         if (p >= n)
           return n;
