@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "brellin/brellin.hpp"
 #include "calendar_sheet.hpp"
+#include "kelo/calendar_events.hpp"
 #include "matcher/matcher.hpp"
 #include "time_zones.hpp"
 
@@ -47,6 +49,40 @@ std::string status_of(const matcher::Release& release) {
   if (release.paired())
     return "paired";
   return release.forex_factory ? "only_forex_factory" : "only_fx_street";
+}
+
+// FX Street's events of the period, the widget asked for its times in the Forex Factory page
+// zone so that both sites write the same days and clock times. A day more is fetched on each
+// side, since the widget's days are not the page's when it lacks that zone, and only the
+// events whose day on the page zone's clock is in the period are kept.
+FetchedEvents fx_street_beside(const ComparisonRequest& request, const std::string& page_zone,
+                               const PageSource& source, const FetchWatch& watch) {
+  using namespace std::chrono;
+  const auto [first, last] = request.period.days(kelo::local_today());
+  Period wider;
+  wider.kind = Period::Kind::range;
+  wider.from = year_month_day{sys_days(first) - days(1)};
+  wider.to = year_month_day{sys_days(last) + days(1)};
+  CalendarView asked = request.view;
+  asked.display_zone = page_zone;
+  FetchedEvents fetched = fetch_calendar_events(
+      {CalendarSite::fx_street, wider, asked, request.store_file}, source, watch);
+
+  CalendarView period_days;
+  period_days.page_zone = fetched.view.page_zone;
+  period_days.display_zone = page_zone;
+  std::erase_if(fetched.events, [&](const CalendarEvent& event) {
+    const ShownTime when = shown_time(event, period_days);
+    return when.date && (*when.date < first || *when.date > last);
+  });
+  fetched.view.display_zone = request.view.display_zone;
+  fetched.view.first_day = request.view.first_day;
+  fetched.view.last_day = request.view.last_day;
+  if (request.period.kind == Period::Kind::range) {
+    fetched.view.first_day = request.period.from;
+    fetched.view.last_day = request.period.to;
+  }
+  return fetched;
 }
 
 Sheet comparison_sheet() {
@@ -93,9 +129,14 @@ Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& 
   const FetchedEvents ff = fetch_calendar_events(
       {CalendarSite::forex_factory, request.period, request.view, request.store_file}, source,
       watch);
-  const FetchedEvents fxs = fetch_calendar_events(
-      {CalendarSite::fx_street, request.period, request.view, request.store_file}, source, watch);
-  const auto ff_events = filtered(ff);
+  const FetchedEvents fxs = fx_street_beside(request, ff.view.page_zone, source, watch);
+  // FX Street's client keeps the eight major currencies only: others are no disagreement.
+  const brellin::Brellin fx_street_client(source.api_key());
+  const auto& majors = fx_street_client.currency_list();
+  auto ff_events = filtered(ff);
+  std::erase_if(ff_events, [&](const CalendarEvent& event) {
+    return std::ranges::find(majors, event.currency) == majors.end();
+  });
   const auto fxs_events = filtered(fxs);
   const matcher::MatchResult match = matcher::match_events(
       ff_events, fxs_events, utc_clock(ff.view.page_zone), utc_clock(fxs.view.page_zone));

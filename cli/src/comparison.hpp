@@ -36,7 +36,10 @@ struct Comparison {
   std::string summary;
 };
 
-/// @brief Fetches both sites' events of the period and pairs them.
+/// @brief Fetches both sites' events of the period and pairs them. FX Street is asked for its
+/// times in the Forex Factory page zone, a day more on each side, and only the Forex Factory
+/// events of the currencies the FX Street client keeps are compared; the display zone changes
+/// only the times shown.
 [[nodiscard]] Comparison fetch_comparison(const ComparisonRequest& request,
                                           const PageSource& source, const FetchWatch& watch);
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
+#include "brellin/brellin.hpp"
 #include "fxdemo/pages.hpp"
 #include "fxdesk_run.hpp"
 #include "kelo/calendar_events.hpp"
@@ -42,9 +44,40 @@ TEST(Compare, EveryEventOfBothSitesIsInOneReleaseAndTheSummaryCountsThem) {
   EXPECT_EQ(disagreeing, std::stoi(counts[4]));
   EXPECT_GT(by_status["paired"], by_status["only_forex_factory"] + by_status["only_fx_street"]);
 
+  // Every Forex Factory event of a currency the FX Street client keeps; others are left out.
   const auto generated =
       fxdemo::calendar_events(2026y / March / 1, 2026y / March / 7, 1, kelo::local_today());
-  EXPECT_EQ(forex_factory_events, static_cast<int>(generated.size()));
+  const auto majors = brellin::Brellin("key").currency_list();
+  const auto of_majors = std::ranges::count_if(generated, [&](const auto& event) {
+    return std::ranges::find(majors, event.currency) != majors.end();
+  });
+  EXPECT_LT(of_majors, static_cast<std::ptrdiff_t>(generated.size()));
+  EXPECT_EQ(forex_factory_events, of_majors);
+}
+
+TEST(Compare, DisplayZoneOnlyMovesTheShownTimesNotThePairing) {
+  const std::vector<std::string> week{"--format", "json",       "compare", "week",
+                                      "--of",     "2026-03-04", "--tz"};
+  auto in_zone = [&](const std::string& zone) {
+    auto arguments = week;
+    arguments.push_back(zone);
+    const auto result = run_fxdesk(arguments);
+    EXPECT_TRUE(result.exited_with(0)) << result.describe();
+    return parsed_json(result.out);
+  };
+  const auto new_york = in_zone("America/New_York");
+  for (const std::string zone : {"Europe/London", "Asia/Tokyo"}) {
+    SCOPED_TRACE(zone);
+    const auto shown = in_zone(zone);
+    ASSERT_EQ(shown.size(), new_york.size());
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+      SCOPED_TRACE(shown[row].dump());
+      for (const char* field : {"status", "differences", "forex_factory_event", "fx_street_event",
+                                "time_difference_minutes"})
+        EXPECT_EQ(shown[row][field], new_york[row][field]) << field;
+      EXPECT_EQ(shown[row]["zone"], zone);
+    }
+  }
 }
 
 TEST(Compare, ImpactFilterKeepsForexFactoryReleasesOfThatImpact) {
