@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "ascii.hpp"
 #include "html/storage.hpp"
@@ -30,39 +31,57 @@ bool holds_rest_at(std::string_view text, std::size_t pos, std::string_view word
 class MarkupWords::PieceCache {
  public:
   /// Shorter pieces are quicker to read than to look up.
-  static constexpr std::size_t kMinSize = 8;
+  static constexpr std::size_t kMinSize = 4;
+  /// Pieces up to this size are known by one 64-bit key that holds all of their bytes.
+  static constexpr std::size_t kShortSize = 8;
 
-  /// A piece read before and its words; empty while `data` is null.
+  /// A piece read before and its words; empty while `size` is 0.
   struct Slot {
-    const char* data = nullptr;
+    std::uint64_t key = 0;       // short pieces: their bytes
+    const char* data = nullptr;  // longer pieces: where they lie
     std::uint32_t size = 0;
     std::uint32_t words = 0;
   };
 
-  /// The slot for `piece`, at least kMinSize bytes long.
-  [[nodiscard]] Slot& slot_for(std::string_view piece) noexcept {
-    // Both ends and the middle: enough to spread the pieces of a page, and constant time.
+  /// The slot for `piece`, at least kMinSize bytes long, and whether it holds `piece`.
+  [[nodiscard]] std::pair<Slot&, bool> find(std::string_view piece) noexcept {
     const std::size_t n = piece.size();
+    if (n <= kShortSize) {
+      // The first four bytes and the last four: all of them, given the size.
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, piece.data(), 4);
+      std::memcpy(&tail, piece.data() + n - 4, 4);
+      const std::uint64_t key = (std::uint64_t{tail} << 32) | head;
+      Slot& slot = slots_[spread(key ^ n)];
+      const bool held = slot.size == n && slot.key == key;
+      slot.key = key;
+      return {slot, held};
+    }
+    // Both ends and the middle: enough to spread the pieces of a page, and constant time.
     std::uint64_t head = 0;
     std::uint64_t middle = 0;
     std::uint64_t tail = 0;
     std::memcpy(&head, piece.data(), 8);
     std::memcpy(&middle, piece.data() + n / 2 - 4, 8);
     std::memcpy(&tail, piece.data() + n - 8, 8);
-    std::uint64_t hash = (head * 0x9E3779B97F4A7C15u) ^ (middle * 0xC2B2AE3D27D4EB4Fu) ^
-                         (tail * 0x165667B19E3779F9u) ^ n;
-    hash ^= hash >> 32;
-    hash *= 0xD6E8FEB86659FD93u;
-    return slots_[hash >> (64 - kSlotBits)];
-  }
-
-  [[nodiscard]] static bool holds(const Slot& slot, std::string_view piece) noexcept {
-    return slot.size == piece.size() && slot.data != nullptr &&
-           (slot.data == piece.data() || std::memcmp(slot.data, piece.data(), piece.size()) == 0);
+    Slot& slot = slots_[spread((head * 0x9E3779B97F4A7C15u) ^ (middle * 0xC2B2AE3D27D4EB4Fu) ^
+                               (tail * 0x165667B19E3779F9u) ^ n)];
+    const bool held = slot.size == n && slot.data != nullptr &&
+                      (slot.data == piece.data() || std::memcmp(slot.data, piece.data(), n) == 0);
+    slot.data = piece.data();
+    return {slot, held};
   }
 
  private:
   static constexpr unsigned kSlotBits = 10;
+
+  static std::size_t spread(std::uint64_t hash) noexcept {
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93u;
+    return static_cast<std::size_t>(hash >> (64 - kSlotBits));
+  }
+
   std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
 };
 
@@ -103,15 +122,17 @@ std::uint32_t MarkupWords::in_piece(std::string_view piece) const noexcept {
 }
 
 std::uint32_t MarkupWords::in_piece(std::string_view piece, PieceCache& cache) const noexcept {
+  if (piece.size() < shortest_)
+    return 0;
   if (piece.size() < PieceCache::kMinSize)
     return in_piece(piece);
-  PieceCache::Slot& slot = cache.slot_for(piece);
-  if (PieceCache::holds(slot, piece))
+  auto [slot, held] = cache.find(piece);
+  if (held)
     return slot.words;
-  const std::uint32_t found = in_piece(piece);
+  slot.words = in_piece(piece);
   // Every piece of a tree is shorter than 4 GB.
-  slot = {piece.data(), static_cast<std::uint32_t>(piece.size()), found};
-  return found;
+  slot.size = static_cast<std::uint32_t>(piece.size());
+  return slot.words;
 }
 
 std::uint32_t MarkupWords::in_node(const Tree& tree, std::uint32_t index,
