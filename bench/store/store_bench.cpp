@@ -41,20 +41,6 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
-fxcore::Impact impact_of(fxdemo::Impact impact) {
-  switch (impact) {
-    case fxdemo::Impact::high:
-      return fxcore::Impact::high;
-    case fxdemo::Impact::medium:
-      return fxcore::Impact::medium;
-    case fxdemo::Impact::low:
-      return fxcore::Impact::low;
-    case fxdemo::Impact::non_economic:
-      break;
-  }
-  return fxcore::Impact::non_economic;
-}
-
 fxcore::Figure figure(const std::string& text) {
   fxcore::Figure result;
   result.text = text;
@@ -74,7 +60,7 @@ fxcore::CalendarEvents calendar_month(const std::vector<fxdemo::CalendarEvent>& 
     event.currency = row.currency;
     event.country_code = row.country_code;
     event.name = row.name;
-    event.impact = impact_of(row.impact);
+    event.impact = fxdemo::core_impact(row.impact);
     event.actual = figure(row.actual);
     event.forecast = figure(row.forecast);
     event.previous = figure(row.previous);

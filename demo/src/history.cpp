@@ -178,20 +178,6 @@ fxcore::Figure figure(double value, const Indicator& indicator) {
   return result;
 }
 
-fxcore::Impact impact_of(Impact impact) {
-  switch (impact) {
-    case Impact::high:
-      return fxcore::Impact::high;
-    case Impact::medium:
-      return fxcore::Impact::medium;
-    case Impact::low:
-      return fxcore::Impact::low;
-    case Impact::non_economic:
-      break;
-  }
-  return fxcore::Impact::non_economic;
-}
-
 // "08:30", as the FX Street widget writes a time.
 std::string twenty_four_hour_time(int minutes) {
   std::string text = "00:00";
@@ -227,7 +213,7 @@ void add_releases_of(const Indicator& indicator, fxcore::EventSource source, Dat
     event.currency = indicator.currency;
     event.country_code = indicator.country_code;
     event.name = indicator.name;
-    event.impact = impact_of(indicator.impact);
+    event.impact = core_impact(indicator.impact);
     event.actual = figure(now.actual, indicator);
     event.forecast = figure(now.forecast, indicator);
     event.previous = figure(before.actual, indicator);

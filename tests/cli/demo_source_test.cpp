@@ -42,20 +42,6 @@ json clock_time(const std::string& text) {
   return clock;
 }
 
-std::string impact_name(fxdemo::Impact impact) {
-  switch (impact) {
-    case fxdemo::Impact::high:
-      return "high";
-    case fxdemo::Impact::medium:
-      return "medium";
-    case fxdemo::Impact::low:
-      return "low";
-    case fxdemo::Impact::non_economic:
-      break;
-  }
-  return "non_economic";
-}
-
 // The week of Wednesday 4 March 2026 runs from Sunday 1 to Saturday 7 March.
 const std::vector<std::string> march_week = {"calendar",   "week", "--of",
                                              "2026-03-04", "--tz", "America/New_York"};
@@ -92,7 +78,7 @@ TEST(DemoSource, CalendarWeekAsJsonHoldsTheGeneratedEventsWithThePagesTexts) {
     EXPECT_EQ(event["time_text"], expected[i].time);
     EXPECT_EQ(event["zone"], "America/New_York");
     EXPECT_EQ(event["currency"], expected[i].currency);
-    EXPECT_EQ(event["impact"], impact_name(expected[i].impact));
+    EXPECT_EQ(event["impact"], fxcore::to_string(fxdemo::core_impact(expected[i].impact)));
     EXPECT_EQ(event["event"], expected[i].name);
     EXPECT_EQ(event["actual"], text_or_null(expected[i].actual));
     EXPECT_EQ(event["forecast"], text_or_null(expected[i].forecast));

@@ -13,22 +13,7 @@
 namespace {
 
 using namespace demotest;
-using fxcore::Impact;
 using fxcore::Outcome;
-
-Impact rich_impact(fxdemo::Impact impact) {
-  switch (impact) {
-    case fxdemo::Impact::high:
-      return Impact::high;
-    case fxdemo::Impact::medium:
-      return Impact::medium;
-    case fxdemo::Impact::low:
-      return Impact::low;
-    case fxdemo::Impact::non_economic:
-      break;
-  }
-  return Impact::non_economic;
-}
 
 TEST(RichDemoCalendar, EveryGeneratedEventReadsBackWithWhatThePageSays) {
   const auto events =
@@ -41,7 +26,7 @@ TEST(RichDemoCalendar, EveryGeneratedEventReadsBackWithWhatThePageSays) {
     const fxdemo::CalendarEvent& event = events[i];
     EXPECT_EQ(rich[i].date, event.date);
     EXPECT_EQ(rich[i].time_text, event.time);
-    EXPECT_EQ(rich[i].impact, rich_impact(event.impact));
+    EXPECT_EQ(rich[i].impact, fxdemo::core_impact(event.impact));
     EXPECT_EQ(rich[i].actual.text, event.actual);
     EXPECT_EQ(rich[i].forecast.text, event.forecast);
     EXPECT_EQ(rich[i].previous.text, event.previous);

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fxcore/calendar_event.hpp"
+
 namespace fxdemo {
 
 /// @brief A calendar date.
@@ -37,6 +39,21 @@ using Date = std::chrono::year_month_day;
 
 /// @brief How strongly an event is expected to move its currency (the calendar's impact icon).
 enum class Impact { high, medium, low, non_economic };
+
+/// @brief `impact` as a calendar event states it.
+[[nodiscard]] constexpr fxcore::Impact core_impact(Impact impact) noexcept {
+  switch (impact) {
+    case Impact::high:
+      return fxcore::Impact::high;
+    case Impact::medium:
+      return fxcore::Impact::medium;
+    case Impact::low:
+      return fxcore::Impact::low;
+    case Impact::non_economic:
+      break;
+  }
+  return fxcore::Impact::non_economic;
+}
 
 /// @brief One event of the generated economic calendar.
 struct CalendarEvent {
