@@ -75,19 +75,17 @@ fxcore::CalendarEvents ForexFactory::get_specific_month_events(IntegerArgument m
 fxcore::CalendarEvents ForexFactory::get_specific_week_events(IntegerArgument month,
                                                               IntegerArgument day,
                                                               IntegerArgument year) const {
-  const std::int64_t month_number = month.get("month");
-  const std::int64_t day_number = day.get("day");
-  const std::int64_t year_number = year.get("year");
-  const auto request = detail::specific_week_request(month_number, day_number, year_number);
+  const auto numbers = detail::week_numbers(month, day, year);
+  const auto request = detail::specific_week_request(numbers.month, numbers.day, numbers.year);
   if (!request)
     return {};
   // The day is not checked against the month ("feb31" is asked for as it is): count on from
   // the first of the month.
   const year_month_day first =
-      clamped_year(year_number) / std::chrono::month{static_cast<unsigned>(month_number)} / 1;
+      clamped_year(numbers.year) / std::chrono::month{static_cast<unsigned>(numbers.month)} / 1;
   return read_page(
       *this, *request,
-      add_days(first, static_cast<long>(std::clamp<std::int64_t>(day_number - 1, -400, 400))));
+      add_days(first, static_cast<long>(std::clamp<std::int64_t>(numbers.day - 1, -400, 400))));
 }
 
 }  // namespace kelo

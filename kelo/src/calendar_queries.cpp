@@ -71,6 +71,14 @@ fxcore::html::Document fetch_calendar_tree(const ForexFactory& client, const std
   return fxcore::html::Document(client.get_page(address));
 }
 
+WeekNumbers week_numbers(IntegerArgument month, IntegerArgument day, IntegerArgument year) {
+  WeekNumbers numbers;
+  numbers.month = month.get("month");
+  numbers.day = day.get("day");
+  numbers.year = year.get("year");
+  return numbers;
+}
+
 }  // namespace detail
 
 namespace {
@@ -108,10 +116,8 @@ CalendarResult ForexFactory::get_specific_month(IntegerArgument month, IntegerAr
 
 CalendarResult ForexFactory::get_specific_week(IntegerArgument month, IntegerArgument day,
                                                IntegerArgument year) const {
-  const std::int64_t month_number = month.get("month");
-  const std::int64_t day_number = day.get("day");
-  const std::int64_t year_number = year.get("year");
-  const auto request = detail::specific_week_request(month_number, day_number, year_number);
+  const auto numbers = detail::week_numbers(month, day, year);
+  const auto request = detail::specific_week_request(numbers.month, numbers.day, numbers.year);
   if (!request)
     return Records{};
   return run_calendar_pipeline(*this, *request);

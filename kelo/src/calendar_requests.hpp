@@ -31,6 +31,15 @@ std::optional<CalendarRequest> specific_month_request(std::int64_t month, std::i
 std::optional<CalendarRequest> specific_week_request(std::int64_t month, std::int64_t day,
                                                      std::int64_t year);
 
+/// The numbers a given-week query was called with, read month, day, year in that order, so a
+/// rejected argument reports the first one wrong.
+struct WeekNumbers {
+  std::int64_t month = 0;
+  std::int64_t day = 0;
+  std::int64_t year = 0;
+};
+WeekNumbers week_numbers(IntegerArgument month, IntegerArgument day, IntegerArgument year);
+
 /// The tree of the page at `address`, fetched once through the scraping service with the
 /// client's headers; the empty tree after a failure that has been printed.
 fxcore::html::Document fetch_calendar_tree(const ForexFactory& client, const std::string& address);
