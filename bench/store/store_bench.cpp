@@ -3,12 +3,12 @@
 // that holds two years of both sources.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "../../tests/support/temporary_folder.hpp"
 #include "fxdemo/history.hpp"
 #include "fxdemo/pages.hpp"
 #include "fxstore/event_store.hpp"
@@ -20,25 +20,10 @@ using namespace std::chrono;
 using fxcore::CalendarEvent;
 using fxcore::EventSource;
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "fxstore-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  [[nodiscard]] std::filesystem::path file() const { return path_ / "events.sqlite"; }
-
- private:
-  std::filesystem::path path_;
+// A fresh folder for the benchmark's store file, removed with the object.
+struct StoreFolder : fxtest::TemporaryFolder {
+  StoreFolder() : fxtest::TemporaryFolder("fxstore-bench") {}
+  [[nodiscard]] std::filesystem::path file() const { return path() / "events.sqlite"; }
 };
 
 fxcore::Figure figure(const std::string& text) {
@@ -103,7 +88,7 @@ sys_seconds clock_at(std::int64_t step) {
 
 void BM_SaveMonthFirstLook(benchmark::State& state) {
   const fxcore::CalendarEvents month = thousand_events();
-  TemporaryFolder folder;
+  StoreFolder folder;
   std::optional<fxstore::EventStore> store;
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
@@ -123,7 +108,7 @@ BENCHMARK(BM_SaveMonthFirstLook)->Unit(benchmark::kMillisecond);
 
 void BM_ResaveMonthFewChanges(benchmark::State& state) {
   fxcore::CalendarEvents month = thousand_events();
-  TemporaryFolder folder;
+  StoreFolder folder;
   fxstore::EventStore store(folder.file());
   (void)store.save(bench_month, month, clock_at(0));
   std::int64_t step = 0;
@@ -160,7 +145,7 @@ void fill_two_years(fxstore::EventStore& store) {
 }
 
 void BM_HistoryOfOneIndicator(benchmark::State& state) {
-  TemporaryFolder folder;
+  StoreFolder folder;
   fxstore::EventStore store(folder.file());
   fill_two_years(store);
   double stored = 0;

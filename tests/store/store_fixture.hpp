@@ -3,13 +3,13 @@
 // What the store tests share: a fresh temporary folder, and events built in one line.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "../support/temporary_folder.hpp"
 #include "fxcore/calendar_event.hpp"
 #include "fxstore/event_store.hpp"
 
@@ -32,25 +32,8 @@ namespace fxstore::testing {
 using namespace std::chrono_literals;
 
 /// A fresh folder under the system's temporary folder, removed with the object.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fxstore-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+struct TemporaryFolder : fxtest::TemporaryFolder {
+  TemporaryFolder() : fxtest::TemporaryFolder("fxstore") {}
 };
 
 /// A figure as a page would give it: "0.4%" reads as 0.4 with unit "%".
