@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include "../support/temporary_folder.hpp"
 
 namespace kelotest {
 
@@ -16,18 +18,17 @@ class InTemporaryDirectory : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::random_device seed;
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("kelo-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directory(directory_);
+    folder_.emplace("kelo-test");
+    directory_ = folder_->path();
     std::filesystem::current_path(directory_);
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
+    // A test may have taken away the folder's write permission; give it back to remove it.
     std::error_code ignored;
     std::filesystem::permissions(directory_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(directory_, ignored);
+    folder_.reset();
   }
 
   // The bytes of `name` in the working directory.
@@ -54,6 +55,7 @@ class InTemporaryDirectory : public testing::Test {
 
  private:
   std::filesystem::path previous_;
+  std::optional<fxtest::TemporaryFolder> folder_;
 };
 
 }  // namespace kelotest
