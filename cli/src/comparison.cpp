@@ -58,7 +58,9 @@ std::string status_of(const matcher::Release& release) {
 FetchedEvents fx_street_beside(const ComparisonRequest& request, const std::string& page_zone,
                                const PageSource& source, const FetchWatch& watch) {
   using namespace std::chrono;
-  const auto [first, last] = request.period.days(kelo::local_today());
+  const std::pair<Date, Date> period = request.period.days(kelo::local_today());
+  const Date first = period.first;
+  const Date last = period.second;
   Period wider;
   wider.kind = Period::Kind::range;
   wider.from = year_month_day{sys_days(first) - days(1)};
