@@ -1,7 +1,11 @@
 #include "store_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -36,15 +40,30 @@ std::optional<std::string> problem_of(const Connection& connection) {
   }
 }
 
-// Which file a path names: its device and inode.
-using FileIdentity = std::pair<dev_t, ino_t>;
+// Holds an exclusive lock on the store's folder while a damaged file is moved aside, so that two
+// processes which found the same damage never both move a file: the second one looks again
+// under the lock and finds the fresh store the first one made.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : descriptor_(
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (descriptor_ < 0)
+      throw StoreError("cannot open the folder of the event store to repair it", 0);
+    while (::flock(descriptor_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(descriptor_);
+        throw StoreError("cannot lock the folder of the event store to repair it", 0);
+      }
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { ::close(descriptor_); }  // closing releases the lock
 
-std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0)
-    return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
-}
+ private:
+  int descriptor_;
+};
 
 std::string utc_stamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -101,24 +120,19 @@ OpenedFile open_store_file(const std::filesystem::path& path) {
       throw StoreError("cannot create the folder of the event store: " + error.message(), 0);
   }
   OpenedFile opened;
-  for (int look = 1;; ++look) {
-    const std::optional<FileIdentity> checked = identity_of(path);
-    opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-    std::optional<std::string> problem = problem_of(*opened.connection);
-    if (!problem)
-      break;
+  opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
+  if (std::optional<std::string> problem = problem_of(*opened.connection)) {
     opened.connection.reset();
-    // Another process that found the same damage may have moved it aside and created a fresh
-    // store meanwhile: look at that one rather than moving it aside too.
-    if (identity_of(path) != checked && look < 3)
-      continue;
-    std::optional<std::filesystem::path> moved = move_aside(path);
-    if (!moved && look < 3)
-      continue;
-    if (moved)
-      opened.set_aside = SetAside{std::move(*moved), std::move(*problem)};
+    const FolderLock repairing(path.parent_path());
+    // Another process may have moved the damage aside while this one waited for the lock.
     opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-    break;
+    problem = problem_of(*opened.connection);
+    if (problem) {
+      opened.connection.reset();
+      if (std::optional<std::filesystem::path> moved = move_aside(path))
+        opened.set_aside = SetAside{std::move(*moved), std::move(*problem)};
+      opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
+    }
   }
   refuse_newer_layout(*opened.connection);
   // WAL: readers never wait for a writer, and a killed writer leaves only an unfinished log tail
