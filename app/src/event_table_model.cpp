@@ -40,6 +40,7 @@ EventTableModel::EventTableModel(fxcore::EventSource source, const DisplayZones&
     : QAbstractTableModel(parent),
       source_(source),
       zones_(zones),
+      clock_([] { return QDateTime::currentDateTime(); }),
       look_(EventLook::of(Theme::light())) {
   for (const auto level : {fxcore::Impact::non_economic, fxcore::Impact::low,
                            fxcore::Impact::medium, fxcore::Impact::high})
@@ -87,7 +88,7 @@ EventTableModel::Row EventTableModel::row_of(const fxcore::CalendarEvent& event)
 }
 
 void EventTableModel::rebuild() {
-  today_ = QDateTime::currentDateTime().toTimeZone(zones_.display_zone()).date();
+  today_ = clock_().toTimeZone(zones_.display_zone()).date();
   rows_.clear();
   rows_.reserve(events_.size());
   for (const auto& event : events_) {
@@ -102,6 +103,13 @@ void EventTableModel::rebuild() {
     row.filter_text = text.toLower();
     rows_.push_back(std::move(row));
   }
+}
+
+void EventTableModel::set_clock(WallClock clock) {
+  beginResetModel();
+  clock_ = std::move(clock);
+  rebuild();
+  endResetModel();
 }
 
 std::optional<QDateTime> EventTableModel::start(int row) const {

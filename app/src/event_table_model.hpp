@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,9 @@
 namespace fxdesk {
 
 class DisplayZones;
+
+/// @brief Tells the time; the window's tables ask it for "now" and "today".
+using WallClock = std::function<QDateTime()>;
 
 /// @brief A read-only table of `fxcore::CalendarEvent`s with the columns "Date", "Time (<display
 /// zone>)", "Currency", "Impact", "Event", "Actual", "Forecast" (FX Street: "Consensus") and
@@ -49,6 +53,8 @@ class EventTableModel : public QAbstractTableModel {
   [[nodiscard]] const fxcore::CalendarEvents& events() const noexcept { return events_; }
   /// @brief Adopts the colours of `look`.
   void set_look(const EventLook& look);
+  /// @brief Reads "today" from `clock` instead of the system clock from now on.
+  void set_clock(WallClock clock);
 
   /// @brief The start of the event on `row` in the display zone; nothing without a clock time.
   [[nodiscard]] std::optional<QDateTime> start(int row) const;
@@ -87,6 +93,7 @@ class EventTableModel : public QAbstractTableModel {
   fxcore::CalendarEvents events_;
   std::optional<QTimeZone> written_in_;
   std::vector<Row> rows_;
+  WallClock clock_;
   QDate today_;
   std::optional<int> highlighted_;
   EventLook look_;

@@ -41,7 +41,8 @@ EventsPanel::EventsPanel(fxcore::EventSource source, const DisplayZones& zones, 
       model_(static_cast<EventTableModel*>(proxy().sourceModel())),
       impact_(new QComboBox(this)),
       next_label_(new QLabel(this)),
-      clock_(new QTimer(this)) {
+      clock_(new QTimer(this)),
+      now_([] { return QDateTime::currentDateTime(); }) {
   impact_->setObjectName(QStringLiteral("impactFilter"));
   for (const auto& [label, minimum] : impact_choices)
     impact_->addItem(label, static_cast<int>(minimum));
@@ -69,8 +70,13 @@ void EventsPanel::show_outcome(EventsOutcome outcome) {
   show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
 }
 
+void EventsPanel::set_clock(WallClock clock) {
+  now_ = clock;
+  model_->set_clock(std::move(clock));
+}
+
 void EventsPanel::update_next_event(std::optional<QDateTime> now) {
-  const QDateTime at = now.value_or(QDateTime::currentDateTime());
+  const QDateTime at = now.value_or(now_());
   const auto next = model_->next_event(at);
   const bool moved = next != model_->highlighted();
   model_->set_highlighted(next);

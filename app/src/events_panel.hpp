@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "event_table_model.hpp"
 #include "fxcore/calendar_event.hpp"
 #include "query_job.hpp"
 #include "table_panel.hpp"
@@ -20,7 +21,6 @@ class QTimer;
 namespace fxdesk {
 
 class DisplayZones;
-class EventTableModel;
 
 /// @brief What a query of calendar events produced.
 using EventsOutcome = QueryOutcome<fxcore::CalendarEvents>;
@@ -47,8 +47,12 @@ class EventsPanel : public TablePanel {
   EventTableModel& model() noexcept { return *model_; }
   QComboBox& impact_box() noexcept { return *impact_; }
 
-  /// @brief Finds the next event again at `now` (the clock by default): highlights it, scrolls
-  /// it into view and updates the countdown.
+  /// @brief Reads the time from `clock` instead of the system clock from now on, for the next
+  /// event, its countdown and today's rows.
+  void set_clock(WallClock clock);
+
+  /// @brief Finds the next event again at `now` (the panel's clock by default): highlights it,
+  /// scrolls it into view and updates the countdown.
   void update_next_event(std::optional<QDateTime> now = std::nullopt);
   /// @brief "Next: USD CPI m/m in 12 min", or "" when no event is ahead.
   [[nodiscard]] QString next_event_text() const;
@@ -62,6 +66,7 @@ class EventsPanel : public TablePanel {
   QComboBox* impact_;
   QLabel* next_label_;
   QTimer* clock_;
+  WallClock now_;
   std::optional<QTimeZone> results_zone_;
 };
 

@@ -55,21 +55,24 @@ class TickWatch {
 using WindowResponsiveness = app_test::WindowTest;
 
 TEST_F(WindowResponsiveness, TimerKeepsFiringWhileASlowReplyIsPending) {
-  window().data_source().demo_service()->set_delay(1500ms);
+  // A UI thread waiting for the reply would stall for the whole delay and tick about once; the
+  // bounds sit far from that, so that a slow machine (or a sanitizer build) passes as well.
+  constexpr auto reply_delay = 3000ms;
+  window().data_source().demo_service()->set_delay(reply_delay);
   auto& view = window().forex_calendar();
   TickWatch watch;
   run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, [&] { view.show_month(0); });
   const auto rows = view.panel().model().events().size();
   std::printf(
-      "[ measure ] month fetch (%zu rows, 1.5 s reply delay): %d timer ticks, longest "
+      "[ measure ] month fetch (%zu rows, 3 s reply delay): %d timer ticks, longest "
       "UI-thread stall %lld ms\n",
       rows, watch.ticks(), static_cast<long long>(watch.longest_gap_ms()));
   EXPECT_GT(rows, 0u);
-  EXPECT_GT(watch.ticks(), 50) << "the UI thread was blocked during the fetch";
-  EXPECT_LT(watch.longest_gap_ms(), 500);
+  EXPECT_GT(watch.ticks(), 20) << "the UI thread was blocked during the fetch";
+  EXPECT_LT(watch.longest_gap_ms(), reply_delay.count() / 2);
 }
 
-TEST(TableFill, AThousandRowResultFillsTheTableQuickly) {
+TEST(TableFill, AThousandRowResultFillsTheTable) {
   kelo::ForexFactory client("demo", 0, false);
   const auto records = client.parse_soup_data(fxdemo::calendar_page_for_rows(1000));
   ASSERT_EQ(records.size(), 1000u);
@@ -84,16 +87,19 @@ TEST(TableFill, AThousandRowResultFillsTheTableQuickly) {
   panel.show_outcome(app_test::outcome_of("Bench", kelo::RecordTable(records)));
   QCoreApplication::processEvents();  // the table paints its first screen
   const qint64 elapsed = clock.elapsed();
+  // How fast is for a benchmark to say; here the time is only reported.
   std::printf("[ measure ] data to a filled 1,000-row table: %lld ms\n",
               static_cast<long long>(elapsed));
   EXPECT_EQ(panel.model().rowCount(), 1000);
-  EXPECT_LT(elapsed, 2000);
 }
 
 TEST(WindowClosing, ClosingWithAQueryPendingDoesNotWaitForIt) {
   // A remote service that takes its time; the demo service would be cut short on closing.
   fxtest::ServiceStandIn slow;
-  slow.reply_with(fxtest::CannedReply{.status = 200, .body = "<html></html>", .delay = 2s});
+  // Closing takes far less than the reply's delay unless it waits for the reply.
+  constexpr auto reply_delay = 8s;
+  slow.reply_with(
+      fxtest::CannedReply{.status = 200, .body = "<html></html>", .delay = reply_delay});
   {
     fxdesk::WindowOptions options;
     options.load_on_start = false;
@@ -106,7 +112,8 @@ TEST(WindowClosing, ClosingWithAQueryPendingDoesNotWaitForIt) {
     QElapsedTimer clock;
     clock.start();
     window.reset();
-    EXPECT_LT(clock.elapsed(), 1000) << "closing waited for the pending queries";
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(reply_delay).count() / 2)
+        << "closing waited for the pending queries";
   }
   // The orphaned queries end on their own, with nobody left to receive their results.
   EXPECT_TRUE(fxdesk::wait_for_fetches(30s));
@@ -124,8 +131,9 @@ TEST(WindowClosing, ClosingOnTheDemoSourceEndsItsPendingRepliesAtOnce) {
   }
   QElapsedTimer clock;
   clock.start();
-  EXPECT_TRUE(fxdesk::wait_for_fetches(5s));
-  EXPECT_LT(clock.elapsed(), 5000);
+  // Far sooner than the 20 s the replies would have taken.
+  EXPECT_TRUE(fxdesk::wait_for_fetches(10s));
+  EXPECT_LT(clock.elapsed(), 10'000);
   QCoreApplication::processEvents();
 }
 

@@ -161,33 +161,38 @@ TEST_F(TraderTable, ImpactFilterKeepsMediumAndUpOrHighOnlyAndSortsByLevel) {
 }
 
 TEST_F(TraderTable, NextUnreleasedEventIsHighlightedWithACountdown) {
-  // On a whole minute, as the page's clock times are.
-  const QDateTime clock = QDateTime::currentDateTime().toTimeZone(zones_.display_zone());
-  const QDateTime now(clock.date(), QTime(clock.time().hour(), clock.time().minute()),
-                      zones_.display_zone());
+  // A fixed clock on a whole minute, as the page's clock times are, so that the day and hour the
+  // tests run at change nothing.
+  const QDateTime now(QDate(2026, 3, 18), QTime(8, 0), zones_.display_zone());
+  panel_.set_clock([now] { return now; });
   const auto at = [&](qint64 seconds_from_now) {
     const QDateTime when = now.addSecs(seconds_from_now);
     return std::pair{as_date(when.date()), minutes(when.time().msecsSinceStartOfDay() / 60'000)};
   };
   auto released = event("Released", fxcore::Impact::high, at(-3600).first, at(-3600).second);
   released.actual = figure("1.0%", 1.0);
-  const auto later = event("Later", fxcore::Impact::high, at(7200).first, at(7200).second);
+  const auto tomorrow =
+      event("Tomorrow", fxcore::Impact::high, at(20 * 3600).first, at(20 * 3600).second);
   const auto soon = event("Soon", fxcore::Impact::low, at(12 * 60).first, at(12 * 60).second);
   auto unreleased_past = event("Late", fxcore::Impact::low, at(-60).first, at(-60).second);
-  show({released, later, soon, unreleased_past});
+  show({released, tomorrow, soon, unreleased_past});
 
-  panel_.update_next_event(now);
+  // Showing the rows already finds the next event by the panel's clock.
   ASSERT_EQ(panel_.model().highlighted(), 2);
   EXPECT_THAT(panel_.next_event_text().toStdString(), HasSubstr("USD Soon in 12 min"));
   const auto look = fxdesk::EventLook::of(fxdesk::Theme::light());
   EXPECT_EQ(panel_.model().index(2, 0).data(Qt::BackgroundRole).value<QColor>(), look.next);
   EXPECT_NE(panel_.model().index(1, 0).data(Qt::BackgroundRole).value<QColor>(), look.next);
   // Today's rows are set apart from the rest.
-  EXPECT_EQ(panel_.model().is_today(2), now.addSecs(12 * 60).date() == now.date());
+  EXPECT_TRUE(panel_.model().is_today(2));
+  EXPECT_FALSE(panel_.model().is_today(1));
+  EXPECT_EQ(panel_.model().index(0, 4).data(Qt::BackgroundRole).value<QColor>(), look.today);
+  EXPECT_FALSE(panel_.model().index(1, 4).data(Qt::BackgroundRole).isValid());
 
   // Once it is out, the next one takes its place; with none ahead there is no highlight.
   panel_.update_next_event(now.addSecs(13 * 60));
   EXPECT_EQ(panel_.model().highlighted(), 1);
+  EXPECT_THAT(panel_.next_event_text().toStdString(), HasSubstr("USD Tomorrow in 19 h 47 min"));
   panel_.update_next_event(now.addDays(1));
   EXPECT_FALSE(panel_.model().highlighted());
   EXPECT_TRUE(panel_.next_event_text().isEmpty());
