@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,19 +41,30 @@ struct ClientSettings {
   std::string api_key;
   std::string service_endpoint;
   fxcore::MessageListener message_listener;
+  /// The day FX Street's "today", "this week" and the like count from: the offline demo's, or
+  /// empty for the machine's own.
+  std::function<std::chrono::local_days()> local_date;
 
   /// @brief Gives `client` the key, the endpoint and the listener.
   void apply_to(kelo::ForexFactory& client) const;
-  /// @brief Gives `client` the key, the endpoint and the listener.
+  /// @brief Gives `client` the key, the endpoint, the listener and the local date.
   void apply_to(brellin::Brellin& client) const;
 };
+
+/// @brief The wall-clock moment, in the pages' own zone, the offline demo shows its calendars at.
+using DemoClock = std::function<std::chrono::local_seconds()>;
+
+/// @brief The present moment on the pages' clock (New York time).
+[[nodiscard]] std::chrono::local_seconds page_zone_now();
 
 /// @brief The chosen source: the scraping service's address, or the offline demo service it
 /// runs on 127.0.0.1 while the demo is chosen.
 class DataSource {
  public:
-  /// @brief Starts on the offline demo.
-  DataSource();
+  /// @brief Starts on the offline demo, whose calendars live on `clock`: actuals come out as
+  /// release times pass and forecasts are now and then revised or events moved, so that a
+  /// refresh shows changes. `page_zone_now` when not given.
+  explicit DataSource(DemoClock clock = {});
   ~DataSource();
   DataSource(const DataSource&) = delete;
   DataSource& operator=(const DataSource&) = delete;
@@ -81,6 +94,7 @@ class DataSource {
   SourceSettings settings_;
   std::string endpoint_;
   fxcore::MessageListener listener_;
+  DemoClock demo_clock_;
   std::unique_ptr<fxdemo::DemoService> demo_;
 };
 

@@ -42,7 +42,7 @@ constexpr int message_panel_lines = 2000;
 }  // namespace
 
 MainWindow::MainWindow(WindowOptions options)
-    : source_(std::make_unique<DataSource>()),
+    : source_(std::make_unique<DataSource>(options.demo_clock)),
       options_(options),
       zones_(new DisplayZones(this)),
       keys_(new KeyStore(this)),

@@ -38,6 +38,8 @@ struct WindowOptions {
   ThemeMode theme = ThemeMode::light;
   /// Where the event store is and the clock alerts and refreshes run on.
   ReleaseTrackingOptions tracking;
+  /// The moment the offline demo's calendars are shown at; the present when not given.
+  DemoClock demo_clock;
   /// Read the settings the last window saved, and save them on closing (QSettings, in
   /// $XDG_CONFIG_HOME/fxdesk/fxdesk.ini; the API key only ever in the desktop keyring).
   bool remember_settings = true;

@@ -195,7 +195,10 @@ class BothSourcesViewTest : public ::testing::Test {
     ASSERT_TRUE(fxdesk::wait_for_fetches(app_test::query_limit)) << "a query outlived its test";
   }
 
-  fxdesk::DataSource source_;
+  // The demo's live calendars seen a fortnight after that week, whatever the day of the run.
+  static constexpr std::chrono::local_seconds demo_now =
+      std::chrono::local_days{2026y / March / 18} + 12h;
+  fxdesk::DataSource source_{[] { return demo_now; }};
   fxdesk::DisplayZones zones_;
   std::unique_ptr<fxdesk::BothSourcesView> view_ =
       std::make_unique<fxdesk::BothSourcesView>(fxdesk::AreaContext{source_, zones_});
@@ -208,8 +211,8 @@ TEST_F(BothSourcesViewTest, ADemoWeekShowsPairsOneSiteReleasesAndDisagreements) 
   ASSERT_TRUE(fxdesk::wait_until([&] { return finished.count() > 0; }, app_test::query_limit));
 
   // The truth: calendar events of Sunday 1 to Saturday 7 March, and the widget's rows.
-  const auto calendar = fxdemo::calendar_events(2026y / March / 1, 2026y / March / 7);
-  const auto widget = fxdemo::widget_events(2026y / March / 1, 2026y / March / 7);
+  const auto calendar = fxdemo::calendar_events_at(2026y / March / 1, 2026y / March / 7, demo_now);
+  const auto widget = fxdemo::widget_events_at(2026y / March / 1, 2026y / March / 7, demo_now);
   // Only the eight currencies FX Street's client keeps are compared.
   const std::set<std::string> majors = {"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"};
   std::set<std::uint32_t> listed_by_widget;

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -49,6 +50,7 @@ class ReleaseTrackingTest : public ::testing::Test {
     options.remember_settings = false;
     options.tracking.store_path = folder_.path() / "events.sqlite";
     options.tracking.clock = [] { return floor<seconds>(system_clock::now()); };
+    options.demo_clock = [this] { return local_seconds{seconds{demo_now_.load()}}; };
     window_ = std::make_unique<fxdesk::MainWindow>(options);
   }
 
@@ -78,17 +80,20 @@ class ReleaseTrackingTest : public ::testing::Test {
     return {};
   }
 
+  // The pages' clock of the window's own offline demo.
+  void set_demo_clock(local_seconds now) { demo_now_.store(now.time_since_epoch().count()); }
+
   app_test::TemporaryFolder folder_;
+  std::atomic<seconds::rep> demo_now_{app_test::refresh_before.time_since_epoch().count()};
   std::unique_ptr<fxdesk::MainWindow> window_;
 };
 
 TEST_F(ReleaseTrackingTest, MarksAndListsWhatARefreshReleasedAndRevised) {
-  app_test::ClockedDemo demo(app_test::refresh_before);
-  window_->apply_source({fxdesk::SourceKind::service, "demo", demo.service().endpoint()});
+  // The window's own offline demo: its calendar lives on the demo's clock.
   show_week();
   EXPECT_TRUE(tracking().change_log().changes().empty()) << "the first look reports nothing";
 
-  demo.set(app_test::refresh_after);
+  set_demo_clock(app_test::refresh_after);
   refresh();
   const fxstore::Changes& changes = tracking().change_log().changes();
   std::set<fxstore::ChangeKind> kinds;

@@ -30,11 +30,6 @@ using app_test::column_texts;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-year_month_day as_date(QDate date) {
-  return year{date.year()} / month{static_cast<unsigned>(date.month())} /
-         day{static_cast<unsigned>(date.day())};
-}
-
 QDate as_qdate(year_month_day date) {
   return QDate(int(date.year()), static_cast<int>(unsigned(date.month())),
                static_cast<int>(unsigned(date.day())));
@@ -67,29 +62,39 @@ struct Period {
   std::function<std::pair<year_month_day, year_month_day>(year_month_day today)> days;
 };
 
-std::vector<std::string> calendar_names(std::pair<year_month_day, year_month_day> days,
-                                        year_month_day today) {
+// The moment the demo's live calendars are shown at: mid-week, with part of the day's events
+// out, whatever the hour the tests run at.
+const local_seconds demo_now = local_days{2026y / March / 18} + 10h + 15min;
+const year_month_day demo_today{floor<days>(demo_now)};
+
+std::vector<std::string> calendar_rows(std::pair<year_month_day, year_month_day> days) {
   std::vector<std::string> names;
-  for (const auto& event : fxdemo::calendar_events(days.first, days.second, 1, today))
-    names.push_back(event.name);
+  for (const auto& event : fxdemo::calendar_events_at(days.first, days.second, demo_now, 1))
+    names.push_back(event.name + " | " + event.actual);
   return names;
 }
 
-std::vector<std::string> widget_names(std::pair<year_month_day, year_month_day> days,
-                                      year_month_day today) {
+std::vector<std::string> widget_names(std::pair<year_month_day, year_month_day> days) {
   static const std::vector<std::string> majors{"USD", "EUR", "GBP", "JPY",
                                                "AUD", "CAD", "CHF", "NZD"};
   std::vector<std::string> names;
-  for (const auto& row : fxdemo::widget_events(days.first, days.second, 1, today)) {
+  for (const auto& row : fxdemo::widget_events_at(days.first, days.second, demo_now, 1)) {
     if (std::find(majors.begin(), majors.end(), row.currency) != majors.end())
       names.push_back(row.event);
   }
   return names;
 }
 
-const year_month_day chosen_day = 2026y / March / 18;
+const year_month_day chosen_day = 2026y / February / 11;
 
-using WindowViews = app_test::WindowTest;
+class WindowViews : public app_test::WindowTest {
+ protected:
+  fxdesk::WindowOptions window_options() const override {
+    auto options = WindowTest::window_options();
+    options.demo_clock = [] { return demo_now; };
+    return options;
+  }
+};
 
 TEST_F(WindowViews, ForexFactoryCalendarShowsTheDemoEventsOfEachPeriod) {
   auto& view = window().forex_calendar();
@@ -125,11 +130,13 @@ TEST_F(WindowViews, ForexFactoryCalendarShowsTheDemoEventsOfEachPeriod) {
   };
   for (const auto& [period, start] : cases) {
     SCOPED_TRACE(period.name);
-    const year_month_day today = as_date(QDate::currentDate());
     run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, start);
-    const auto expected = calendar_names(period.days(today), today);
+    const auto expected = calendar_rows(period.days(demo_today));
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(event_names(view.panel().model().events()), expected);
+    std::vector<std::string> shown;
+    for (const auto& event : view.panel().model().events())
+      shown.push_back(event.name + " | " + event.actual.text);
+    EXPECT_EQ(shown, expected);
     EXPECT_THAT(view.panel().status_text().toStdString(),
                 HasSubstr(std::to_string(expected.size()) + " rows in "));
   }
@@ -165,9 +172,8 @@ TEST_F(WindowViews, FxStreetCalendarShowsTheMajorCurrencyEventsOfEachPeriod) {
   };
   for (const auto& [period, start] : cases) {
     SCOPED_TRACE(period.name);
-    const year_month_day today = as_date(QDate::currentDate());
     run_and_wait(view, &fxdesk::StreetCalendarView::query_finished, start);
-    const auto expected = widget_names(period.days(today), today);
+    const auto expected = widget_names(period.days(demo_today));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(event_names(view.panel().model().events()), expected);
   }

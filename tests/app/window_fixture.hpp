@@ -29,11 +29,13 @@ inline constexpr std::chrono::milliseconds query_limit = 30s;
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { window_ = std::make_unique<fxdesk::MainWindow>(window_options()); }
+  /// What the window is built with: no start-up queries, no saved settings.
+  virtual fxdesk::WindowOptions window_options() const {
     fxdesk::WindowOptions options;
     options.load_on_start = false;
     options.remember_settings = false;
-    window_ = std::make_unique<fxdesk::MainWindow>(options);
+    return options;
   }
   void TearDown() override {
     window_.reset();
