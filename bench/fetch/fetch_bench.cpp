@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "calendar_parser.hpp"
 #include "fxdemo/loopback_server.hpp"
 #include "fxdemo/pages.hpp"
 #include "fxdemo/test_certificate.hpp"
@@ -112,7 +113,8 @@ void BM_ParseMonth(benchmark::State& state) {
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const fxcore::html::Document soup{std::string_view(month_page())};
-    benchmark::DoNotOptimize(client.save_and_return(client.parse_soup_data(soup), "Monthly"));
+    benchmark::DoNotOptimize(
+        client.save_and_return(kelo::detail::parse_calendar_document(client, soup), "Monthly"));
   }
 }
 

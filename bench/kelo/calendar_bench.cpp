@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar_parser.hpp"
 #include "fxdemo/pages.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
@@ -37,7 +38,7 @@ void BM_CalendarTreeAndParse(benchmark::State& state) {
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const fxcore::html::Document soup(page);
-    const kelo::Records records = client.parse_soup_data(soup);
+    const kelo::Records records = kelo::detail::parse_calendar_document(client, soup);
     rows = records.size();
     benchmark::DoNotOptimize(records.data());
   }
@@ -52,7 +53,7 @@ void BM_CalendarParseOnly(benchmark::State& state) {
   const kelo::ForexFactory client("key");
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
-    const kelo::Records records = client.parse_soup_data(soup);
+    const kelo::Records records = kelo::detail::parse_calendar_document(client, soup);
     benchmark::DoNotOptimize(records.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * month_page().size()));

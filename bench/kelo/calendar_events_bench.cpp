@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calendar_events_reader.hpp"
+#include "calendar_parser.hpp"
 #include "fxdemo/pages.hpp"
 #include "html/document.hpp"
 #include "kelo/calendar_events.hpp"
@@ -29,7 +30,7 @@ void BM_MonthPageToRecords(benchmark::State& state) {
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     const fxcore::html::Document soup(page);
-    const kelo::Records records = client.parse_soup_data(soup);
+    const kelo::Records records = kelo::detail::parse_calendar_document(client, soup);
     benchmark::DoNotOptimize(records.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
@@ -58,7 +59,7 @@ void BM_MonthTreeToRecords(benchmark::State& state) {
   const kelo::ForexFactory client("key");
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
-    const kelo::Records records = client.parse_soup_data(soup);
+    const kelo::Records records = kelo::detail::parse_calendar_document(client, soup);
     benchmark::DoNotOptimize(records.data());
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "calendar_parser.hpp"
 #include "cell_words.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fxcore::html::Document soup(std::string_view(reinterpret_cast<const char*>(data), size));
 
   const kelo::ForexFactory client("key");
-  for (const kelo::Record& record : client.parse_soup_data(soup)) {
+  for (const kelo::Record& record : kelo::detail::parse_calendar_document(client, soup)) {
     if (record.size() != 7 || !record.at("Date").is_text() || record.at("Name").text().empty()) {
       std::abort();
     }

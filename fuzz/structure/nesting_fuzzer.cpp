@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar_parser.hpp"
 #include "event_rows.hpp"
 #include "html/document.hpp"
 #include "kelo/kelo.hpp"
@@ -148,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       "AUD", "CAD", "CHF", "NZD"};
   const std::string page = generate(data, size);
   const fxcore::html::Document tree(page);
-  check_linear(text_bytes(kelo::ForexFactory("").parse_soup_data(tree)), page.size());
+  check_linear(text_bytes(kelo::detail::parse_calendar_document(kelo::ForexFactory(""), tree)),
+               page.size());
   try {
     if (const auto stories = kelo::news::read_stories(tree))
       check_linear(text_bytes(*stories), page.size());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar_parser.hpp"
 #include "calendar_table.hpp"
 #include "cell_words.hpp"
 #include "console.hpp"
@@ -104,8 +105,10 @@ struct RowFields {
 
 }  // namespace
 
-Records ForexFactory::parse_soup_data(const Document& soup) const {
-  const fxcore::MessageScope messages(message_listener());
+namespace detail {
+
+Records parse_calendar_document(const ForexFactory& client, const Document& soup) {
+  const fxcore::MessageScope messages(client.message_listener());
   Records event_data;
   const Element calendar_table = find_calendar_table(soup);
   if (!calendar_table)
@@ -115,9 +118,9 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
   std::optional<std::string> last_valid_date;
   std::optional<std::string> last_valid_time;
 
-  auto figure = [this](const std::string& text) -> Value {
+  auto figure = [&client](const std::string& text) -> Value {
     try {
-      return convert_to_float(text);
+      return client.convert_to_float(text);
     } catch (const std::exception& error) {
       fxcore::print_line(error.what());
       return 0;
@@ -173,9 +176,11 @@ Records ForexFactory::parse_soup_data(const Document& soup) const {
   return event_data;
 }
 
+}  // namespace detail
+
 Records ForexFactory::parse_soup_data(std::string_view html) const {
   const Document soup(html);
-  return parse_soup_data(soup);
+  return detail::parse_calendar_document(*this, soup);
 }
 
 }  // namespace kelo

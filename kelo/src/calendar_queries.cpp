@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar_parser.hpp"
 #include "calendar_requests.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
@@ -88,7 +89,7 @@ CalendarResult run_calendar_pipeline(const ForexFactory& client,
                                      const detail::CalendarRequest& request) {
   const fxcore::MessageScope messages(client.message_listener());
   const fxcore::html::Document soup = detail::fetch_calendar_tree(client, request.address);
-  return client.save_and_return(client.parse_soup_data(soup), request.data_type);
+  return client.save_and_return(detail::parse_calendar_document(client, soup), request.data_type);
 }
 
 }  // namespace

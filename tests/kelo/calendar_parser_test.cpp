@@ -78,12 +78,6 @@ TEST(ParseSoupData, ReadsTheMinimalPage) {
               ElementsAre("Date", "Time", "Currency", "Name", "Actual", "Forecast", "Previous"));
 }
 
-TEST(ParseSoupData, TheTreeOverloadGivesTheSameRecords) {
-  const std::string html = page(row("Tue", "1:00pm", "EUR", "PMI", "", "1.5K"));
-  const fxcore::html::Document soup(html);
-  EXPECT_EQ(ForexFactory("key").parse_soup_data(soup), parse(html).records);
-}
-
 struct StructureCase {
   const char* title;
   std::string html;

@@ -37,10 +37,6 @@
 #include "kelo/export.hpp"
 #include "kelo/record_table.hpp"
 
-namespace fxcore::html {
-class Document;
-}
-
 namespace kelo {
 
 using fxcore::FlagArgument;
@@ -191,11 +187,9 @@ class KELO_API ForexFactory {
                                  FlagArgument update_empty_date = false,
                                  FlagArgument save_to_csv = false) const;
 
-  /// @brief The event records of a calendar page's tree; prints warnings for a page without the
-  /// expected structure and returns what it found (possibly nothing).
-  Records parse_soup_data(const fxcore::html::Document& soup) const;
-  /// @brief The event records of a calendar page's HTML text.
-  Records parse_soup_data(std::string_view html) const;
+  /// @brief The event records of a calendar page's HTML text; prints warnings for a page without
+  /// the expected structure and returns what it found (possibly nothing).
+  [[nodiscard]] Records parse_soup_data(std::string_view html) const;
 
   /// @brief A calendar figure such as "0.3%" or "1.2M" as a number; 0.0 when unreadable.
   double convert_to_float(TextArgument value) const;
