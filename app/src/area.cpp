@@ -1,5 +1,7 @@
 #include "area.hpp"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSettings>
 
 #include <algorithm>
@@ -26,6 +28,15 @@ QString Area::slug() const {
   while (slug.endsWith(QLatin1Char('-')))
     slug.chop(1);
   return slug;
+}
+
+void Area::add_query_button(QHBoxLayout& row, QueryRunner& runner, const QString& text,
+                            const char* name, std::function<void()> on_click) {
+  auto* button = new QPushButton(text, this);
+  button->setObjectName(QString::fromLatin1(name));
+  connect(button, &QPushButton::clicked, this, std::move(on_click));
+  row.addWidget(button);
+  runner.add_control(button);
 }
 
 void Area::set_theme(const Theme& theme) {

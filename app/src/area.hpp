@@ -19,6 +19,7 @@
 #include "query_job.hpp"
 #include "query_runner.hpp"
 
+class QHBoxLayout;
 class QSettings;
 
 namespace fxdesk {
@@ -73,6 +74,10 @@ class Area : public QWidget {
  protected:
   /// @brief A runner owned by the area; one per client object the area queries with.
   QueryRunner& add_runner();
+  /// @brief Adds a button reading `text` (object name `name`) to `row` that runs `on_click`;
+  /// it is disabled while `runner` is busy.
+  void add_query_button(QHBoxLayout& row, QueryRunner& runner, const QString& text,
+                        const char* name, std::function<void()> on_click);
   [[nodiscard]] DataSource& source() const noexcept { return context_.source; }
   [[nodiscard]] DisplayZones& zones() const noexcept { return context_.zones; }
   /// @brief Names the area's main table, whose theme and filters the defaults above look after.

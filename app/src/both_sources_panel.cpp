@@ -16,17 +16,8 @@ namespace fxdesk {
 BothSourcesPanel::BothSourcesPanel(const DisplayZones& zones, QWidget* parent)
     : TablePanel(new BothSourcesModel(zones), parent),
       model_(static_cast<BothSourcesModel*>(proxy().sourceModel())),
-      impact_(new QComboBox(this)),
+      impact_(&add_impact_filter()),
       summary_(new QLabel(this)) {
-  impact_->setObjectName(QStringLiteral("impactFilter"));
-  for (const auto& [label, minimum] : EventsPanel::impact_choices)
-    impact_->addItem(label, static_cast<int>(minimum));
-  filter_row().insertWidget(2, impact_);
-  connect(impact_, &QComboBox::currentIndexChanged, this, [this] {
-    proxy().set_minimum_impact(static_cast<fxcore::Impact>(impact_->currentData().toInt()));
-    update_counts();
-  });
-
   summary_->setObjectName(QStringLiteral("summary"));
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   filter_row().addWidget(summary_);
@@ -49,17 +40,6 @@ QString BothSourcesPanel::summary_text() const {
 void BothSourcesPanel::set_theme(const Theme& theme) {
   model_->set_theme(theme);
   TablePanel::set_theme(theme);
-}
-
-void BothSourcesPanel::save_state(QSettings& settings) const {
-  TablePanel::save_state(settings);
-  settings.setValue(QStringLiteral("impact"), impact_->currentIndex());
-}
-
-void BothSourcesPanel::restore_state(QSettings& settings) {
-  TablePanel::restore_state(settings);
-  const int index = settings.value(QStringLiteral("impact"), 0).toInt();
-  impact_->setCurrentIndex(index >= 0 && index < impact_->count() ? index : 0);
 }
 
 }  // namespace fxdesk

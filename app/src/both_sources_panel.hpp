@@ -40,8 +40,6 @@ class BothSourcesPanel : public TablePanel {
   [[nodiscard]] QString summary_text() const;
 
   void set_theme(const Theme& theme) override;
-  void save_state(QSettings& settings) const override;
-  void restore_state(QSettings& settings) override;
 
  private:
   BothSourcesModel* model_;

@@ -72,42 +72,35 @@ BothSourcesView::BothSourcesView(AreaContext context, QWidget* parent)
       runner_(add_runner()),
       panel_(new BothSourcesPanel(context.zones, this)),
       day_picker_(new QDateEdit(QDate::currentDate(), this)) {
-  auto add_button = [this](QHBoxLayout* row, const QString& text, const char* name, auto on_click) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, on_click);
-    row->addWidget(button);
-    runner_.add_control(button);
-  };
-
   day_picker_->setCalendarPopup(true);
   day_picker_->setDisplayFormat(QStringLiteral("ddd d MMM yyyy"));
   day_picker_->setObjectName(QStringLiteral("dayPicker"));
 
   auto* periods = new QHBoxLayout;
   periods->addWidget(new QLabel(QStringLiteral("Week"), this));
-  add_button(periods, QStringLiteral("This week"), "thisWeek",
-             [this] { show_week_of(QDate::currentDate()); });
-  add_button(periods, QStringLiteral("Next week"), "nextWeek",
-             [this] { show_week_of(QDate::currentDate().addDays(7)); });
+  add_query_button(*periods, runner_, QStringLiteral("This week"), "thisWeek",
+                   [this] { show_week_of(QDate::currentDate()); });
+  add_query_button(*periods, runner_, QStringLiteral("Next week"), "nextWeek",
+                   [this] { show_week_of(QDate::currentDate().addDays(7)); });
   periods->addSpacing(16);
   periods->addWidget(new QLabel(QStringLiteral("Month"), this));
-  add_button(periods, QStringLiteral("This month"), "thisMonth",
-             [this] { show_month_of(QDate::currentDate()); });
-  add_button(periods, QStringLiteral("Next month"), "nextMonth",
-             [this] { show_month_of(QDate::currentDate().addMonths(1)); });
+  add_query_button(*periods, runner_, QStringLiteral("This month"), "thisMonth",
+                   [this] { show_month_of(QDate::currentDate()); });
+  add_query_button(*periods, runner_, QStringLiteral("Next month"), "nextMonth",
+                   [this] { show_month_of(QDate::currentDate().addMonths(1)); });
   periods->addSpacing(16);
   periods->addWidget(new QLabel(QStringLiteral("Of"), this));
   periods->addWidget(day_picker_);
-  add_button(periods, QStringLiteral("Show week"), "showWeek",
-             [this] { show_week_of(day_picker_->date()); });
-  add_button(periods, QStringLiteral("Show month"), "showMonth",
-             [this] { show_month_of(day_picker_->date()); });
+  add_query_button(*periods, runner_, QStringLiteral("Show week"), "showWeek",
+                   [this] { show_week_of(day_picker_->date()); });
+  add_query_button(*periods, runner_, QStringLiteral("Show month"), "showMonth",
+                   [this] { show_month_of(day_picker_->date()); });
   periods->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(periods);
   layout->addWidget(panel_, 1);
+  set_table_panel(*panel_);
 }
 
 BothSourcesView::~BothSourcesView() = default;
@@ -162,18 +155,6 @@ void BothSourcesView::run(const QString& what, Span span, QDate first, QDate las
 
 void BothSourcesView::prepare_screenshot() {
   panel_->table_view().sortByColumn(BothSourcesModel::differs, Qt::DescendingOrder);
-}
-
-void BothSourcesView::set_theme(const Theme& theme) {
-  panel_->set_theme(theme);
-}
-
-void BothSourcesView::save_state(QSettings& settings) const {
-  panel_->save_state(settings);
-}
-
-void BothSourcesView::restore_state(QSettings& settings) {
-  panel_->restore_state(settings);
 }
 
 }  // namespace fxdesk

@@ -54,9 +54,6 @@ class BothSourcesView : public Area {
   void load() override;
   /// @brief Sorts the releases by their differences, so that the picture shows them.
   void prepare_screenshot() override;
-  void set_theme(const Theme& theme) override;
-  void save_state(QSettings& settings) const override;
-  void restore_state(QSettings& settings) override;
 
  private:
   enum class Span { week, month };

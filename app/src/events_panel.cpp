@@ -18,12 +18,6 @@ constexpr int clock_interval_ms = 15'000;
 
 }  // namespace
 
-const std::vector<std::pair<QString, fxcore::Impact>> EventsPanel::impact_choices = {
-    {QStringLiteral("All impacts"), fxcore::Impact::unknown},
-    {QStringLiteral("Medium and up"), fxcore::Impact::medium},
-    {QStringLiteral("High only"), fxcore::Impact::high},
-};
-
 QString countdown_text(const QDateTime& now, const QDateTime& start) {
   const qint64 seconds = std::max<qint64>(0, now.secsTo(start));
   if (seconds < 60)
@@ -39,19 +33,10 @@ QString countdown_text(const QDateTime& now, const QDateTime& start) {
 EventsPanel::EventsPanel(fxcore::EventSource source, const DisplayZones& zones, QWidget* parent)
     : TablePanel(new EventTableModel(source, zones), parent),
       model_(static_cast<EventTableModel*>(proxy().sourceModel())),
-      impact_(new QComboBox(this)),
+      impact_(&add_impact_filter()),
       next_label_(new QLabel(this)),
       clock_(new QTimer(this)),
       now_([] { return QDateTime::currentDateTime(); }) {
-  impact_->setObjectName(QStringLiteral("impactFilter"));
-  for (const auto& [label, minimum] : impact_choices)
-    impact_->addItem(label, static_cast<int>(minimum));
-  filter_row().insertWidget(2, impact_);
-  connect(impact_, &QComboBox::currentIndexChanged, this, [this] {
-    proxy().set_minimum_impact(static_cast<fxcore::Impact>(impact_->currentData().toInt()));
-    update_counts();
-  });
-
   next_label_->setObjectName(QStringLiteral("nextEvent"));
   status_row().addWidget(next_label_);
   set_wide_column(EventTableModel::event_name);
@@ -111,17 +96,6 @@ QString EventsPanel::next_event_text() const {
 void EventsPanel::set_theme(const Theme& theme) {
   model_->set_look(EventLook::of(theme));
   TablePanel::set_theme(theme);
-}
-
-void EventsPanel::save_state(QSettings& settings) const {
-  TablePanel::save_state(settings);
-  settings.setValue(QStringLiteral("impact"), impact_->currentIndex());
-}
-
-void EventsPanel::restore_state(QSettings& settings) {
-  TablePanel::restore_state(settings);
-  const int index = settings.value(QStringLiteral("impact"), 0).toInt();
-  impact_->setCurrentIndex(index >= 0 && index < impact_->count() ? index : 0);
 }
 
 }  // namespace fxdesk

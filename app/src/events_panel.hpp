@@ -32,9 +32,6 @@ class EventsPanel : public TablePanel {
   Q_OBJECT
 
  public:
-  /// @brief The impact filter's choices, in order, with the least impact each keeps.
-  static const std::vector<std::pair<QString, fxcore::Impact>> impact_choices;
-
   /// @brief A panel for events of `source` shown in the zones of `zones`, which outlives it.
   EventsPanel(fxcore::EventSource source, const DisplayZones& zones, QWidget* parent = nullptr);
   ~EventsPanel() override;
@@ -58,8 +55,6 @@ class EventsPanel : public TablePanel {
   [[nodiscard]] QString next_event_text() const;
 
   void set_theme(const Theme& theme) override;
-  void save_state(QSettings& settings) const override;
-  void restore_state(QSettings& settings) override;
 
  private:
   EventTableModel* model_;

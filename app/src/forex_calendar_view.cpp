@@ -42,27 +42,25 @@ ForexCalendarView::ForexCalendarView(AreaContext context, QWidget* parent)
       week_picker_(new QDateEdit(QDate::currentDate(), this)),
       month_picker_(new QDateEdit(QDate::currentDate(), this)),
       export_button_(new QPushButton(QStringLiteral("Export CSV…"), this)) {
-  auto add_button = [this](QHBoxLayout* row, const QString& text, const char* name, auto on_click) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, on_click);
-    row->addWidget(button);
-    runner_.add_control(button);
-  };
-
   auto* relative = new QHBoxLayout;
   relative->addWidget(new QLabel(QStringLiteral("Day"), this));
-  add_button(relative, QStringLiteral("Yesterday"), "yesterday", [this] { show_day(-1); });
-  add_button(relative, QStringLiteral("Today"), "today", [this] { show_day(0); });
-  add_button(relative, QStringLiteral("Tomorrow"), "tomorrow", [this] { show_day(1); });
+  add_query_button(*relative, runner_, QStringLiteral("Yesterday"), "yesterday",
+                   [this] { show_day(-1); });
+  add_query_button(*relative, runner_, QStringLiteral("Today"), "today", [this] { show_day(0); });
+  add_query_button(*relative, runner_, QStringLiteral("Tomorrow"), "tomorrow",
+                   [this] { show_day(1); });
   relative->addSpacing(16);
   relative->addWidget(new QLabel(QStringLiteral("Week"), this));
-  add_button(relative, QStringLiteral("This week"), "thisWeek", [this] { show_week(0); });
-  add_button(relative, QStringLiteral("Next week"), "nextWeek", [this] { show_week(1); });
+  add_query_button(*relative, runner_, QStringLiteral("This week"), "thisWeek",
+                   [this] { show_week(0); });
+  add_query_button(*relative, runner_, QStringLiteral("Next week"), "nextWeek",
+                   [this] { show_week(1); });
   relative->addSpacing(16);
   relative->addWidget(new QLabel(QStringLiteral("Month"), this));
-  add_button(relative, QStringLiteral("This month"), "thisMonth", [this] { show_month(0); });
-  add_button(relative, QStringLiteral("Next month"), "nextMonth", [this] { show_month(1); });
+  add_query_button(*relative, runner_, QStringLiteral("This month"), "thisMonth",
+                   [this] { show_month(0); });
+  add_query_button(*relative, runner_, QStringLiteral("Next month"), "nextMonth",
+                   [this] { show_month(1); });
   relative->addStretch(1);
 
   week_picker_->setCalendarPopup(true);
@@ -79,13 +77,13 @@ ForexCalendarView::ForexCalendarView(AreaContext context, QWidget* parent)
   auto* chosen = new QHBoxLayout;
   chosen->addWidget(new QLabel(QStringLiteral("Week of"), this));
   chosen->addWidget(week_picker_);
-  add_button(chosen, QStringLiteral("Show week"), "showWeek",
-             [this] { show_week_of(week_picker_->date()); });
+  add_query_button(*chosen, runner_, QStringLiteral("Show week"), "showWeek",
+                   [this] { show_week_of(week_picker_->date()); });
   chosen->addSpacing(16);
   chosen->addWidget(new QLabel(QStringLiteral("Month"), this));
   chosen->addWidget(month_picker_);
-  add_button(chosen, QStringLiteral("Show month"), "showMonth",
-             [this] { show_month_of(month_picker_->date()); });
+  add_query_button(*chosen, runner_, QStringLiteral("Show month"), "showMonth",
+                   [this] { show_month_of(month_picker_->date()); });
   chosen->addStretch(1);
   chosen->addWidget(export_button_);
   connect(export_button_, &QPushButton::clicked, this, &ForexCalendarView::choose_export_folder);

@@ -67,20 +67,14 @@ StreetCalendarView::StreetCalendarView(AreaContext context, QWidget* parent)
       zone_picker_(new QComboBox(this)),
       first_picker_(new QDateEdit(QDate::currentDate(), this)),
       last_picker_(new QDateEdit(QDate::currentDate().addDays(6), this)) {
-  auto add_button = [this](QHBoxLayout* row, const QString& text, const char* name, auto on_click) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, on_click);
-    row->addWidget(button);
-    runner_.add_control(button);
-  };
-
   auto* periods = new QHBoxLayout;
-  add_button(periods, QStringLiteral("Yesterday"), "yesterday", [this] { show_yesterday(); });
-  add_button(periods, QStringLiteral("Today"), "today", [this] { show_today(); });
-  add_button(periods, QStringLiteral("Tomorrow"), "tomorrow", [this] { show_tomorrow(); });
-  add_button(periods, QStringLiteral("Week"), "week", [this] { show_week(); });
-  add_button(periods, QStringLiteral("Month"), "month", [this] { show_month(); });
+  add_query_button(*periods, runner_, QStringLiteral("Yesterday"), "yesterday",
+                   [this] { show_yesterday(); });
+  add_query_button(*periods, runner_, QStringLiteral("Today"), "today", [this] { show_today(); });
+  add_query_button(*periods, runner_, QStringLiteral("Tomorrow"), "tomorrow",
+                   [this] { show_tomorrow(); });
+  add_query_button(*periods, runner_, QStringLiteral("Week"), "week", [this] { show_week(); });
+  add_query_button(*periods, runner_, QStringLiteral("Month"), "month", [this] { show_month(); });
   periods->addStretch(1);
   periods->addWidget(new QLabel(QStringLiteral("Widget time zone"), this));
   zone_picker_->setObjectName(QStringLiteral("timeZone"));
@@ -109,8 +103,8 @@ StreetCalendarView::StreetCalendarView(AreaContext context, QWidget* parent)
   range->addWidget(first_picker_);
   range->addWidget(new QLabel(QStringLiteral("to"), this));
   range->addWidget(last_picker_);
-  add_button(range, QStringLiteral("Show range"), "showRange",
-             [this] { show_range(first_picker_->date(), last_picker_->date()); });
+  add_query_button(*range, runner_, QStringLiteral("Show range"), "showRange",
+                   [this] { show_range(first_picker_->date(), last_picker_->date()); });
   range->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);

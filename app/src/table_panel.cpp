@@ -151,12 +151,37 @@ void TablePanel::set_theme(const Theme&) {
 void TablePanel::save_state(QSettings& settings) const {
   settings.setValue(QStringLiteral("filter"), filter_->text());
   settings.setValue(QStringLiteral("currency"), wanted_currency_);
+  if (impact_ != nullptr)
+    settings.setValue(QStringLiteral("impact"), impact_->currentIndex());
 }
 
 void TablePanel::restore_state(QSettings& settings) {
   filter_->setText(settings.value(QStringLiteral("filter")).toString());
   wanted_currency_ = settings.value(QStringLiteral("currency")).toString();
   refill_currencies();
+  if (impact_ != nullptr) {
+    const int index = settings.value(QStringLiteral("impact"), 0).toInt();
+    impact_->setCurrentIndex(index >= 0 && index < impact_->count() ? index : 0);
+  }
+}
+
+const std::vector<std::pair<QString, fxcore::Impact>> TablePanel::impact_choices = {
+    {QStringLiteral("All impacts"), fxcore::Impact::unknown},
+    {QStringLiteral("Medium and up"), fxcore::Impact::medium},
+    {QStringLiteral("High only"), fxcore::Impact::high},
+};
+
+QComboBox& TablePanel::add_impact_filter() {
+  impact_ = new QComboBox(this);
+  impact_->setObjectName(QStringLiteral("impactFilter"));
+  for (const auto& [label, minimum] : impact_choices)
+    impact_->addItem(label, static_cast<int>(minimum));
+  filters_->insertWidget(2, impact_);
+  connect(impact_, &QComboBox::currentIndexChanged, this, [this] {
+    proxy_->set_minimum_impact(static_cast<fxcore::Impact>(impact_->currentData().toInt()));
+    update_counts();
+  });
+  return *impact_;
 }
 
 void TablePanel::fit_columns() {

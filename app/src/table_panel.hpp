@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "fxcore/calendar_event.hpp"
 
 class QAbstractTableModel;
 class QComboBox;
@@ -33,6 +36,9 @@ class TablePanel : public QWidget {
   Q_OBJECT
 
  public:
+  /// @brief The impact filter's choices, in order, with the least impact each keeps.
+  static const std::vector<std::pair<QString, fxcore::Impact>> impact_choices;
+
   /// @brief A panel showing `model`, which it adopts.
   explicit TablePanel(QAbstractTableModel* model, QWidget* parent = nullptr);
   ~TablePanel() override;
@@ -52,7 +58,7 @@ class TablePanel : public QWidget {
 
   /// @brief Adopts the colours of `theme` where the palette does not reach.
   virtual void set_theme(const Theme& theme);
-  /// @brief Writes the filters into `settings`.
+  /// @brief Writes the filters (the impact filter's too, when there is one) into `settings`.
   virtual void save_state(QSettings& settings) const;
   /// @brief Restores the filters `save_state` wrote; a currency applies once rows have it.
   virtual void restore_state(QSettings& settings);
@@ -75,6 +81,9 @@ class TablePanel : public QWidget {
   void set_wide_column(std::optional<int> column) { wide_column_ = column; }
   /// @brief Updates the "n of m rows" count after a filter changed.
   void update_counts();
+  /// @brief Adds the impact filter ("All impacts", "Medium and up", "High only") after the
+  /// currency filter, for models answering the impact role; it is saved with the other filters.
+  QComboBox& add_impact_filter();
 
  private:
   void refill_currencies();
@@ -84,6 +93,7 @@ class TablePanel : public QWidget {
   RecordFilterProxy* proxy_;
   QLineEdit* filter_;
   QComboBox* currency_;
+  QComboBox* impact_ = nullptr;
   QLabel* counts_;
   QTableView* table_;
   QProgressBar* busy_bar_;
