@@ -4,8 +4,7 @@
 /// @brief `TemporaryFolder`: a fresh folder for a test or a benchmark, removed with the object.
 /// Header only, so that tests and benchmarks include it without linking anything.
 
-#include <stdlib.h>
-
+#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <stdexcept>
 #include <string>
