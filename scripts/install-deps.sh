@@ -16,6 +16,12 @@ packages=(
   dbus gnome-keyring libsecret-tools
   # command-line program and the event store
   libcli11-dev sqlite3
+  # the calendar service, its configuration file, and a desk's shared store (tests start their own server)
+  libboost1.81-dev libtomlplusplus-dev libpqxx-dev postgresql-15
+  # iCalendar and Excel exports, with second readers for the tests
+  libical-dev libxlsxwriter-dev python3-openpyxl python3-icalendar
+  # Debian package, manual pages and desktop files, and their checks
+  help2man desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()
