@@ -137,6 +137,105 @@ constexpr std::array holidays = {
     Indicator{"CNY", "CN", "Bank Holiday", non_economic, all_day, none, 0, 0, 0},
 };
 
+struct WidgetTitle {
+  std::string_view currency;
+  std::string_view calendar;
+  std::string_view widget;
+};
+
+// How the live widget titles the calendar's releases: its own long names, sponsors in survey
+// names, the bank in a rate decision, "s.a." where it lists both adjustments, "Core" spelled
+// out the way each country means it.
+constexpr std::array widget_titles = {
+    WidgetTitle{"USD", "Non-Farm Employment Change", "Nonfarm Payrolls"},
+    WidgetTitle{"USD", "Average Hourly Earnings m/m", "Average Hourly Earnings (MoM)"},
+    WidgetTitle{"USD", "CPI m/m", "Consumer Price Index (MoM)"},
+    WidgetTitle{"USD", "Core CPI m/m", "Consumer Price Index ex Food & Energy (MoM)"},
+    WidgetTitle{"USD", "Core Retail Sales m/m", "Retail Sales ex Autos (MoM)"},
+    WidgetTitle{"USD", "Unemployment Claims", "Initial Jobless Claims"},
+    WidgetTitle{"USD", "PPI m/m", "Producer Price Index (MoM)"},
+    WidgetTitle{"USD", "Prelim GDP q/q", "Gross Domestic Product Annualized"},
+    WidgetTitle{"USD", "Core PCE Price Index m/m",
+                "Core Personal Consumption Expenditures - Price Index (MoM)"},
+    WidgetTitle{"USD", "Trade Balance", "Goods and Services Trade Balance"},
+    WidgetTitle{"USD", "Empire State Manufacturing Index", "NY Empire State Manufacturing Index"},
+    WidgetTitle{"USD", "Prelim UoM Consumer Sentiment", "Michigan Consumer Sentiment Index"},
+    WidgetTitle{"USD", "CB Consumer Confidence", "Consumer Confidence"},
+    WidgetTitle{"USD", "Crude Oil Inventories", "EIA Crude Oil Stocks Change"},
+    WidgetTitle{"USD", "Natural Gas Storage", "EIA Natural Gas Storage Change"},
+    WidgetTitle{"USD", "10-y Bond Auction", "10-Year Note Auction"},
+    WidgetTitle{"USD", "FOMC Member Speaks", "Fed's FOMC Member speech"},
+    WidgetTitle{"USD", "Federal Budget Balance", "Monthly Budget Statement"},
+    WidgetTitle{"USD", "FOMC Meeting Minutes", "FOMC Minutes"},
+    WidgetTitle{"EUR", "German Prelim CPI m/m", "Consumer Price Index (MoM)"},
+    WidgetTitle{"EUR", "German ZEW Economic Sentiment", "ZEW Survey - Economic Sentiment"},
+    WidgetTitle{"EUR", "German Ifo Business Climate", "IFO - Business Climate"},
+    WidgetTitle{"EUR", "German Retail Sales m/m", "Retail Sales (MoM)"},
+    WidgetTitle{"EUR", "French Flash Services PMI", "HCOB Services PMI"},
+    WidgetTitle{"EUR", "Italian Industrial Production m/m", "Industrial Production (MoM)"},
+    WidgetTitle{"EUR", "Flash Manufacturing PMI", "HCOB Manufacturing PMI"},
+    WidgetTitle{"EUR", "Flash Services PMI", "HCOB Services PMI"},
+    WidgetTitle{"EUR", "Core CPI Flash Estimate y/y",
+                "Core Harmonized Index of Consumer Prices (YoY)"},
+    WidgetTitle{"EUR", "Main Refinancing Rate", "ECB Main Refinancing Operations Rate"},
+    WidgetTitle{"EUR", "ECB President Speaks", "ECB's President speech"},
+    WidgetTitle{"GBP", "CPI y/y", "Consumer Price Index (YoY)"},
+    WidgetTitle{"GBP", "GDP m/m", "Gross Domestic Product (MoM)"},
+    WidgetTitle{"GBP", "Average Earnings Index 3m/y", "Average Earnings Including Bonus (3Mo/Yr)"},
+    WidgetTitle{"GBP", "Retail Sales m/m", "Retail Sales (MoM)"},
+    WidgetTitle{"GBP", "Flash Services PMI", "S&P Global Services PMI"},
+    WidgetTitle{"GBP", "Official Bank Rate", "BoE Interest Rate Decision"},
+    WidgetTitle{"GBP", "BOE Gov Speaks", "BoE's Governor speech"},
+    WidgetTitle{"JPY", "Household Spending y/y", "Overall Household Spending (YoY)"},
+    WidgetTitle{"JPY", "Tokyo Core CPI y/y", "Tokyo CPI ex Fresh Food (YoY)"},
+    WidgetTitle{"JPY", "Tankan Manufacturing Index", "Tankan Large Manufacturing Index"},
+    WidgetTitle{"JPY", "Prelim GDP q/q", "Gross Domestic Product (QoQ)"},
+    WidgetTitle{"JPY", "Trade Balance", "Merchandise Trade Balance Total"},
+    WidgetTitle{"JPY", "BOJ Policy Rate", "BoJ Interest Rate Decision"},
+    WidgetTitle{"AUD", "Employment Change", "Employment Change s.a."},
+    WidgetTitle{"AUD", "Unemployment Rate", "Unemployment Rate s.a."},
+    WidgetTitle{"AUD", "CPI q/q", "Consumer Price Index (QoQ)"},
+    WidgetTitle{"AUD", "Retail Sales m/m", "Retail Sales s.a. (MoM)"},
+    WidgetTitle{"AUD", "Cash Rate", "RBA Interest Rate Decision"},
+    WidgetTitle{"CAD", "Employment Change", "Net Change in Employment"},
+    WidgetTitle{"CAD", "CPI m/m", "Consumer Price Index (MoM)"},
+    WidgetTitle{"CAD", "Retail Sales m/m", "Retail Sales (MoM)"},
+    WidgetTitle{"CAD", "GDP m/m", "Gross Domestic Product (MoM)"},
+    WidgetTitle{"CAD", "Overnight Rate", "BoC Interest Rate Decision"},
+    WidgetTitle{"CAD", "Ivey PMI", "Ivey Purchasing Managers Index s.a"},
+    WidgetTitle{"CHF", "Unemployment Rate", "Unemployment Rate s.a. (MoM)"},
+    WidgetTitle{"CHF", "CPI m/m", "Consumer Price Index (MoM)"},
+    WidgetTitle{"CHF", "SNB Policy Rate", "SNB Interest Rate Decision"},
+    WidgetTitle{"CHF", "Manufacturing PMI", "SVME - Purchasing Managers' Index"},
+    WidgetTitle{"NZD", "Trade Balance", "Trade Balance NZD (MoM)"},
+    WidgetTitle{"NZD", "Employment Change q/q", "Employment Change (QoQ)"},
+    WidgetTitle{"NZD", "CPI q/q", "Consumer Price Index (QoQ)"},
+    WidgetTitle{"NZD", "Official Cash Rate", "RBNZ Interest Rate Decision"},
+    WidgetTitle{"CNY", "CPI y/y", "Consumer Price Index (YoY)"},
+    WidgetTitle{"CNY", "Industrial Production y/y", "Industrial Production (YoY)"},
+    WidgetTitle{"CNY", "Trade Balance", "Trade Balance CNY"},
+};
+
+struct HolidayNames {
+  std::string_view currency;
+  std::array<std::string_view, 4> names;
+};
+
+// The widget lists a holiday under its own name; the demo's holidays fall on any day, so a
+// day takes one of its currency's names.
+constexpr std::array holiday_names = {
+    HolidayNames{"USD", {"Independence Day", "Labor Day", "Thanksgiving Day", "Juneteenth"}},
+    HolidayNames{"EUR", {"Easter Monday", "Labour Day", "Whit Monday", "Christmas Day"}},
+    HolidayNames{"GBP",
+                 {"Early May Bank Holiday", "Spring Bank Holiday", "Boxing Day", "Good Friday"}},
+    HolidayNames{"JPY", {"Showa Day", "Constitution Day", "Marine Day", "Culture Day"}},
+    HolidayNames{"AUD", {"Australia Day", "Anzac Day", "King's Birthday", "Easter Monday"}},
+    HolidayNames{"CAD", {"Victoria Day", "Canada Day", "Civic Holiday", "Thanksgiving Day"}},
+    HolidayNames{"CHF", {"Ascension Day", "Whit Monday", "Swiss National Day", "Good Friday"}},
+    HolidayNames{"NZD", {"Waitangi Day", "Anzac Day", "King's Birthday", "Labour Day"}},
+    HolidayNames{"CNY", {"Spring Festival", "Labour Day", "Dragon Boat Festival", "National Day"}},
+};
+
 struct Country {
   std::string_view code;
   std::string_view name;
@@ -227,6 +326,20 @@ const Indicator& bank_holiday(std::string_view currency) noexcept {
       return holiday;
   }
   return holidays.front();
+}
+
+std::string fx_street_title(std::string_view currency, std::string_view name, Date date) {
+  if (name == "Bank Holiday") {
+    for (const HolidayNames& holiday : holiday_names)
+      if (holiday.currency == currency)
+        return std::string(
+            holiday.names[static_cast<std::size_t>(day_number(date)) % holiday.names.size()]);
+    return {};
+  }
+  for (const WidgetTitle& title : widget_titles)
+    if (title.currency == currency && title.calendar == name)
+      return std::string(title.widget);
+  return {};
 }
 
 std::string_view country_name(std::string_view country_code) noexcept {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "dates.hpp"
+
 #include "fxdemo/pages.hpp"
 #include "random.hpp"
 
@@ -51,6 +53,11 @@ std::span<const Indicator> widget_only_indicators() noexcept;
 const Indicator* find_calendar_indicator(std::string_view currency, std::string_view name) noexcept;
 /// A one-day holiday, released "All Day" without figures.
 const Indicator& bank_holiday(std::string_view currency) noexcept;
+
+/// The live FX Street widget's title for the calendar's event `name` of `currency` on `date`
+/// ("Fed Interest Rate Decision" for "Federal Funds Rate", a holiday by its own name); empty for
+/// an event the table does not name, which the widget page names by its usual rewriting.
+std::string fx_street_title(std::string_view currency, std::string_view name, Date date);
 
 /// The country name for a two-letter code ("US" -> "United States").
 std::string_view country_name(std::string_view country_code) noexcept;

@@ -105,10 +105,12 @@ std::string widget_name(std::string_view calendar_name) {
 }
 
 WidgetRow row_of(const CalendarEvent& event) {
-  return WidgetRow{event.date,    widget_time(event), event.currency,
-                   event.country, event.country_code, widget_name(event.name),
-                   event.actual,  event.forecast,     event.previous,
-                   event.id};
+  std::string name = detail::fx_street_title(event.currency, event.name, event.date);
+  if (name.empty())
+    name = widget_name(event.name);
+  return WidgetRow{
+      event.date,      widget_time(event), event.currency, event.country,  event.country_code,
+      std::move(name), event.actual,       event.forecast, event.previous, event.id};
 }
 
 // "13:30" moved `minutes` later, when that stays within the day.

@@ -50,6 +50,23 @@ TEST_F(DemoServiceTest, MatcherFindsTheTruePairsOfADemoMonth) {
         forex_factory[*release.forex_factory].id == std::to_string(truth[*release.fx_street]);
     disagreeing += release.disagrees();
   }
+  // The true pairs missed, named, to show what the matcher does not know.
+  std::vector<bool> paired_right(fx_street.size(), false);
+  for (const matcher::Release& release : result.releases)
+    if (release.paired() &&
+        forex_factory[*release.forex_factory].id == std::to_string(truth[*release.fx_street]))
+      paired_right[*release.fx_street] = true;
+  for (const matcher::Release& release : result.releases)
+    if (release.paired() &&
+        forex_factory[*release.forex_factory].id != std::to_string(truth[*release.fx_street]))
+      std::cout << "  wrong: " << forex_factory[*release.forex_factory].name << " ("
+                << forex_factory[*release.forex_factory].time_text << ") with "
+                << fx_street[*release.fx_street].name << " ("
+                << fx_street[*release.fx_street].time_text << ")\n";
+  for (std::size_t j = 0; j < fx_street.size(); ++j)
+    if (truth[j] != 0 && !paired_right[j])
+      std::cout << "  missed: " << fx_street[j].currency << ' ' << fx_street[j].name << " ("
+                << fx_street[j].time_text << ")\n";
   const double precision = correct / found;
   const double recall = correct / true_pairs;
   std::cout << "demo March 2026: " << result.summary.text() << "; precision " << precision

@@ -1,5 +1,6 @@
 // Pairing small lists: currency, time window and names decide; one pair per event, best first;
-// ties broken by page order; differences and the summary.
+// rows without a time pair within their day; no limit on identical rows; differences and the
+// summary.
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,8 @@ TEST(MatchEvents, ListsTheDifferencesOfEachPair) {
   EXPECT_EQ(differences[3], 0u);
 }
 
-TEST(MatchEvents, OnePairPerEventBestFirstTiesByPageOrder) {
-  // Two identical Forex Factory rows and one FX Street row: the first row gets it, every time.
+TEST(MatchEvents, OnePairPerEventBestFirst) {
+  // Two identical Forex Factory rows and one FX Street row: one of them gets it, every time.
   const CalendarEvents left = {ff("USD", "CPI m/m", 8h + 30min), ff("USD", "CPI m/m", 8h + 30min)};
   const CalendarEvents right = {fxs("USD", "CPI (MoM)", 13h + 30min)};
   for (int run = 0; run < 3; ++run)
@@ -137,6 +138,48 @@ TEST(MatchEvents, UndatedRowsPairOnlyWithUntimedOnes) {
   CalendarEvent undated_cpi = fxs("USD", "CPI (MoM)", std::nullopt);
   undated_cpi.date.reset();
   EXPECT_EQ(pairing(match(left, {undated, undated_cpi}), left.size()), (std::vector<int>{0, -1}));
+}
+
+TEST(MatchEvents, RowsWithoutATimePairWithinTheirDay) {
+  // A tentative decision against a timed one late in New York's day (03:00 UTC the next day),
+  // an all-day holiday against the other site's, and neither across days.
+  CalendarEvent tentative = ff("JPY", "BOJ Policy Rate", std::nullopt);
+  tentative.date = 2026y / 3 / 18;
+  CalendarEvent decided = fxs("JPY", "BoJ Interest Rate Decision", 3h);
+  decided.date = 2026y / 3 / 19;
+  CalendarEvent holiday = ff("USD", "Bank Holiday", std::nullopt);
+  CalendarEvent named = fxs("USD", "Good Friday", std::nullopt);
+  CalendarEvent next_day = named;
+  next_day.date = 2026y / 3 / 7;
+  CalendarEvent week_later = decided;
+  week_later.date = 2026y / 3 / 26;
+  EXPECT_EQ(pairing(match({tentative, holiday}, {named, decided}), 2), (std::vector<int>{1, 0}));
+  EXPECT_EQ(pairing(match({tentative, holiday}, {next_day, week_later}), 2),
+            (std::vector<int>{-1, -1}));
+  // A timed row the other site lists without a time: paired by day and name, no time difference.
+  const matcher::MatchResult result = match({ff("USD", "FOMC Member Waller Speaks", 10h)},
+                                            {fxs("USD", "Fed's Waller speech", std::nullopt)});
+  ASSERT_EQ(result.summary.paired, 1u);
+  EXPECT_FALSE(result.releases.front().time_difference);
+  EXPECT_EQ(result.releases.front().basis, matcher::MatchBasis::kind_rule);
+}
+
+TEST(MatchEvents, EveryIdenticalTwinPairsHoweverManyShareAMinute) {
+  for (const std::size_t count : {65u, 300u, 20000u}) {
+    const CalendarEvents left(count, ff("USD", "CPI m/m", 8h + 30min));
+    const CalendarEvents right(count, fxs("USD", "Consumer Price Index (MoM)", 13h + 30min));
+    EXPECT_EQ(match(left, right).summary.paired, count);
+  }
+  // Different releases at one minute, each with its twin listed under the other site's name.
+  CalendarEvents left;
+  CalendarEvents right;
+  for (int index = 0; index < 300; ++index) {
+    left.push_back(ff("USD", "Survey " + std::to_string(index) + " m/m", 8h + 30min));
+    right.push_back(fxs("USD", "Survey " + std::to_string(index) + " (MoM)", 13h + 30min));
+  }
+  const std::vector<int> paired = pairing(match(left, right), left.size());
+  for (int index = 0; index < 300; ++index)
+    EXPECT_EQ(paired[static_cast<std::size_t>(index)], index);
 }
 
 }  // namespace

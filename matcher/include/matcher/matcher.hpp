@@ -15,15 +15,30 @@
 ///
 /// Two events are candidates for the same release when they have the same currency, their
 /// release times (brought to one clock) lie within `MatchOptions::search_window` of each other,
-/// the countries their names or flags give do not differ, and their names are alike: names are
-/// cut into words, the usual abbreviations and spellings are brought to one form ("m/m" and
-/// "(MoM)", "CPI" and "Consumer Price Index", "Non-Farm Employment Change" and "Nonfarm
-/// Payrolls", "Prelim", "Preliminary" and "Flash", ...), and the words of both are compared
-/// (Dice coefficient). Words that make a different release ("Core"; the period "m/m", "y/y",
-/// "q/q"; the stage "Prelim" or "Final"; the sector "Manufacturing", "Services", ...) must agree
-/// outright where both names give one. Pairs are then taken best first (most alike names, then
-/// nearest times, then page order), each event in at most one pair; whatever is left is listed as
-/// found on one site only.
+/// and the countries their names or flags give do not differ. An event without a time (all
+/// day, tentative) is a candidate for the events of its day, whatever their hour.
+///
+/// Whether two candidates are one release is decided in this order:
+/// 1. the catalogue of recurring indicators (`matcher/indicator_catalogue.hpp`): two titles of
+///    one indicator are the same release ("Federal Funds Rate" and "Fed Interest Rate
+///    Decision"), titles of two different indicators never are ("Core CPI y/y" and "Consumer
+///    Price Index Core s.a");
+/// 2. the rule of the release's kind: a speech by its speaker and bank ("FOMC Member Waller
+///    Speaks" and "Fed's Waller speech"), an auction by its tenor ("10-y Bond Auction" and
+///    "10-Year Note Auction"), a rate decision by its bank and rate, a holiday by its currency
+///    and day;
+/// 3. the names' words: cut into words, the usual abbreviations and spellings brought to one
+///    form ("m/m" and "(MoM)", "CPI" and "Consumer Price Index", "Prelim" and "Flash", survey
+///    sponsors left out), and compared (Dice coefficient). Words that make a different release
+///    ("Core", which for Japan means without fresh food only; the period "m/m", "y/y", "q/q";
+///    the stage; the sector; "s.a." and "n.s.a."; the currency of a trade balance) must agree
+///    where both names give one.
+///
+/// Pairs are then taken best first: by how sure the decision is, how alike the names are, how
+/// many qualifiers both give alike, how many figures agree, whether a name without a qualifier
+/// gets the usual one (seasonally adjusted; the event's own currency), the nearest time, and
+/// last the events' own content. Never by page order: the same events in any order give the
+/// same pairs.
 
 #include <chrono>
 #include <cstddef>
@@ -36,6 +51,8 @@
 #include <vector>
 
 #include "fxcore/calendar_event.hpp"
+#include "matcher/export.hpp"
+#include "matcher/indicator_catalogue.hpp"
 
 namespace matcher {
 
@@ -45,7 +62,7 @@ using ReleaseClock = std::function<std::optional<std::int64_t>(const fxcore::Cal
 
 /// @brief A clock for a page whose wall-clock times are `utc_offset` ahead of UTC (New York in
 /// winter: -5h): the event's `local_start()` minus the offset, in seconds since the epoch.
-[[nodiscard]] ReleaseClock fixed_offset_clock(std::chrono::minutes utc_offset);
+[[nodiscard]] FXMATCH_API ReleaseClock fixed_offset_clock(std::chrono::minutes utc_offset);
 
 /// @brief How close two events must be.
 struct MatchOptions {
@@ -55,6 +72,19 @@ struct MatchOptions {
   std::chrono::seconds search_window = std::chrono::hours(6);
   /// @brief The least name similarity (0..1) for two events to be the same release.
   double minimum_similarity = 0.6;
+  /// @brief At most this many events of the other site near in time are weighed for one event
+  /// by name, besides every event with the same indicator and time (which are always weighed).
+  /// A bound for hostile pages: a real calendar lists a few dozen events of one currency within
+  /// the search window.
+  std::size_t candidates_per_event = 256;
+};
+
+/// @brief What decided that two events are one release.
+enum class MatchBasis : std::uint8_t {
+  none,       ///< not a pair
+  catalogue,  ///< both titles belong to one indicator of the catalogue
+  kind_rule,  ///< the same speaker, tenor, bank's rate or holiday
+  words,      ///< the names' words
 };
 
 /// @brief A way in which the two sites' listings of one release disagree.
@@ -76,6 +106,8 @@ struct Release {
   std::optional<std::int64_t> time_difference;
   /// @brief The `Difference`s of the pair, as bits.
   unsigned differences = 0;
+  /// @brief What made the pair; `MatchBasis::none` for an event on one site only.
+  MatchBasis basis = MatchBasis::none;
 
   [[nodiscard]] bool paired() const noexcept { return forex_factory && fx_street; }
   [[nodiscard]] bool has(Difference difference) const noexcept {
@@ -94,7 +126,7 @@ struct MatchSummary {
   std::size_t disagree = 0;
 
   /// @brief "212 paired, 9 only on Forex Factory, 4 only on FX Street, 6 disagree".
-  [[nodiscard]] std::string text() const;
+  [[nodiscard]] FXMATCH_API std::string text() const;
   friend bool operator==(const MatchSummary&, const MatchSummary&) = default;
 };
 
@@ -106,16 +138,17 @@ struct MatchResult {
 };
 
 /// @brief Pairs `forex_factory` events with `fx_street` events of the same release.
-/// Deterministic: the same lists give the same result, whatever the ties.
-[[nodiscard]] MatchResult match_events(std::span<const fxcore::CalendarEvent> forex_factory,
-                                       std::span<const fxcore::CalendarEvent> fx_street,
-                                       const ReleaseClock& forex_factory_clock,
-                                       const ReleaseClock& fx_street_clock,
-                                       const MatchOptions& options = {});
+/// Deterministic: the same lists give the same pairs whatever their order (events that differ
+/// in nothing are interchangeable); the releases come in order of release time.
+[[nodiscard]] FXMATCH_API MatchResult match_events(
+    std::span<const fxcore::CalendarEvent> forex_factory,
+    std::span<const fxcore::CalendarEvent> fx_street, const ReleaseClock& forex_factory_clock,
+    const ReleaseClock& fx_street_clock, const MatchOptions& options = {});
 
-/// @brief How alike two event names are, 0 (not the same release) to 1 (the same words once
-/// abbreviations are brought to one form). Country adjectives ("German", "French") must agree;
-/// so must "Core", and the period ("m/m", "y/y", "q/q"), stage and sector where both give one.
-[[nodiscard]] double name_similarity(std::string_view left, std::string_view right);
+/// @brief How alike two event names are by their words alone, 0 (not the same release) to 1
+/// (the same words once abbreviations are brought to one form). Country adjectives ("German",
+/// "French") must agree; so must "Core", and the period ("m/m", "y/y", "q/q"), stage, sector,
+/// seasonal adjustment and figure currency where both give one.
+[[nodiscard]] FXMATCH_API double name_similarity(std::string_view left, std::string_view right);
 
 }  // namespace matcher
