@@ -6,7 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "ascii.hpp"
+#include "event_rows.hpp"
 #include "figure_text.hpp"
+#include "fxcore/nearest_year.hpp"
+#include "html/document.hpp"
+#include "widget_datetime.hpp"
+#include "widget_walk.hpp"
 
 namespace brellin {
 namespace {
@@ -51,7 +57,111 @@ void set_date_and_time(std::string_view text, fxcore::CalendarEvent& event) {
   event.time_text = std::string(text.substr(11, 5));
 }
 
+using fxcore::html::Element;
+
+// What a time cell says when it holds no clock time.
+enum class TimeWord { none, all_day, tentative };
+
+TimeWord time_word(std::string_view time) {
+  if (fxcore::ascii::equals_lower(time, "24h") || fxcore::ascii::equals_lower(time, "all day"))
+    return TimeWord::all_day;
+  if (fxcore::ascii::equals_lower(time, "tentative") || fxcore::ascii::equals_lower(time, "n/a"))
+    return TimeWord::tentative;
+  return TimeWord::none;
+}
+
+// The volatility column's mark: a class ending in "vol-1", "-2", "-3" (or naming the level).
+fxcore::Impact read_volatility(const Element& cell) {
+  using fxcore::Impact;
+  if (!cell)
+    return Impact::unknown;
+  Impact found = Impact::unknown;
+  const auto read_classes = [&found](const Element& element) {
+    fxcore::for_each_word(element.attribute("class").value_or(""), [&found](std::string_view word) {
+      if (word.ends_with("vol-3") || fxcore::ascii::equals_lower(word, "high"))
+        found = Impact::high;
+      else if (word.ends_with("vol-2") || fxcore::ascii::equals_lower(word, "medium"))
+        found = Impact::medium;
+      else if (word.ends_with("vol-1") || fxcore::ascii::equals_lower(word, "low"))
+        found = Impact::low;
+      return found == Impact::unknown;
+    });
+  };
+  read_classes(cell);
+  for (const Element& span : cell.find_all("span")) {
+    if (found != Impact::unknown)
+      break;
+    read_classes(span);
+  }
+  return found;
+}
+
+std::string two_digits(unsigned number) {
+  return {static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+}
+
+// The rows as rich events: the day and clock time, or the day of an all-day or tentative row
+// (never made midnight), and the impact where the page has the volatility column.
+class EventReading {
+ public:
+  explicit EventReading(std::chrono::year_month_day reference) : reference_(reference) {}
+
+  void event_row(const Element& row, const detail::RowCells& cells, std::string currency,
+                 const CarriedDate& current_date) {
+    using detail::text_of;
+    fxcore::CalendarEvent event;
+    event.source = fxcore::EventSource::fx_street;
+    set_date_and_time(current_date, text_of(cells[detail::time_cell]), event);
+    event.currency = std::move(currency);
+    event.country_code = text_of(row.find_first("b", "fxst-flag"));
+    event.name = text_of(row.find_first("a", "fxst-eventurl"));
+    event.impact = read_volatility(cells[detail::volatility_cell]);
+    event.actual = fxcore::read_figure_text(text_of(cells[detail::actual_cell]));
+    event.forecast = fxcore::read_figure_text(text_of(cells[detail::consensus_cell]));
+    event.previous = fxcore::read_figure_text(text_of(cells[detail::previous_cell]));
+    events_.push_back(std::move(event));
+  }
+
+  [[nodiscard]] fxcore::CalendarEvents take() && { return std::move(events_); }
+
+ private:
+  void set_date_and_time(const CarriedDate& current_date, const std::string& time,
+                         fxcore::CalendarEvent& event) const {
+    if (current_date.text().empty())
+      return;
+    const TimeWord word = time_word(time);
+    const bool untimed = word != TimeWord::none || time.empty();
+    try {
+      const DayAndTime read = current_date.read_with(untimed ? "00:00" : time);
+      event.date = fxcore::nearest_year(std::chrono::month{read.month}, std::chrono::day{read.day},
+                                        reference_);
+      if (!event.date)
+        throw DateTimeTextError("day is out of range for month");
+      if (untimed) {
+        event.time_text = time;
+      } else {
+        event.time_of_day = std::chrono::hours{read.hour} + std::chrono::minutes{read.minute};
+        event.time_text = two_digits(read.hour) + ":" + two_digits(read.minute);
+      }
+    } catch (const DateTimeTextError& error) {
+      event.date.reset();
+      print_datetime_error(current_date, untimed ? std::string_view("00:00") : time, error);
+    }
+  }
+
+  std::chrono::year_month_day reference_;
+  fxcore::CalendarEvents events_;
+};
+
 }  // namespace
+
+fxcore::CalendarEvents read_calendar_events(std::string_view html,
+                                            const std::vector<std::string>& currencies,
+                                            std::chrono::year_month_day reference_date) {
+  EventReading reading(reference_date);
+  detail::walk_widget_rows(fxcore::html::Document(html), currencies, reading);
+  return std::move(reading).take();
+}
 
 fxcore::CalendarEvent to_calendar_event(const WidgetEvent& row) {
   fxcore::CalendarEvent event;

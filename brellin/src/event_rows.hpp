@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brellin/brellin.hpp"
+#include "widget_datetime.hpp"
 
 namespace brellin {
 
@@ -21,5 +22,10 @@ WidgetEvents parse_widget_rows(std::string_view html, const std::vector<std::str
 /// The same for a page the caller hands over: the tree takes it without a copy.
 WidgetEvents parse_widget_rows(std::string&& html, const std::vector<std::string>& currencies,
                                std::chrono::year_month_day reference_date);
+
+/// Prints the "Error parsing datetime: " line of a row whose `date` and `time` cannot be read
+/// (a huge date is cut short in it).
+void print_datetime_error(const CarriedDate& date, std::string_view time,
+                          const DateTimeTextError& error);
 
 }  // namespace brellin

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ascii.hpp"
+#include "fxcore/nearest_year.hpp"
 #include "whitespace.hpp"
 
 namespace brellin {
@@ -154,25 +155,10 @@ DayAndTime CarriedDate::read_with(std::string_view time) const {
 }
 
 std::string format_in_nearest_year(const DayAndTime& value, year_month_day reference) {
-  const sys_days reference_day{reference};
-  // A day that the year lacks (29 February) counts as the day after the month's last, so that
-  // it still has a place in the comparison.
-  auto place_in = [&](year candidate) {
-    return sys_days{candidate / month{value.month} / 1} + days{value.day - 1};
-  };
-  year chosen = reference.year();
-  auto nearest = std::abs((place_in(chosen) - reference_day).count());
-  for (const year candidate : {reference.year() - years{1}, reference.year() + years{1}}) {
-    const auto distance = std::abs((place_in(candidate) - reference_day).count());
-    if (distance < nearest) {
-      nearest = distance;
-      chosen = candidate;
-    }
-  }
-
-  const year_month_day date{chosen, month{value.month}, day{value.day}};
-  if (!date.ok())
+  const auto date = fxcore::nearest_year(month{value.month}, day{value.day}, reference);
+  if (!date)
     throw DateTimeTextError("day is out of range for month");
+  const year chosen = date->year();
 
   const int year_number = static_cast<int>(chosen);
   if (year_number < 0 || year_number > 9999) {

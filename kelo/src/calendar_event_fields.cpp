@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "ascii.hpp"
+#include "fxcore/nearest_year.hpp"
 #include "whitespace.hpp"
 
 namespace kelo::detail {
@@ -42,7 +44,7 @@ fxcore::Impact read_impact(const Element& cell) {
   };
   static constexpr std::array<Mark, 4> marks = {
       Mark{"icon--ff-impact-red", "high", Impact::high},
-      Mark{"icon--ff-impact-ora", "medium", Impact::medium},
+      Mark{"icon--ff-impact-ora", "med", Impact::medium},
       Mark{"icon--ff-impact-yel", "low", Impact::low},
       Mark{"icon--ff-impact-gra", "non-economic", Impact::non_economic},
   };
@@ -110,31 +112,6 @@ std::string read_revised_from(const Element& cell) {
   return from;
 }
 
-std::optional<std::chrono::year_month_day> nearest_year(std::chrono::month month,
-                                                        std::chrono::day day,
-                                                        std::chrono::year_month_day reference) {
-  using std::chrono::sys_days;
-  if (!reference.ok()) {
-    const std::chrono::year_month_day in_year{reference.year(), month, day};
-    return in_year.ok() ? std::optional(in_year) : std::nullopt;
-  }
-  std::optional<std::chrono::year_month_day> best;
-  long best_distance = 0;
-  for (const int offset : {0, -1, 1}) {
-    const std::chrono::year_month_day candidate{reference.year() + std::chrono::years(offset),
-                                                month, day};
-    if (!candidate.ok())
-      continue;
-    const long distance =
-        std::labs(static_cast<long>((sys_days{candidate} - sys_days{reference}).count()));
-    if (!best || distance < best_distance) {
-      best = candidate;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
 std::optional<std::chrono::year_month_day> read_day(std::string_view text,
                                                     std::chrono::year_month_day reference) {
   static constexpr std::array<std::string_view, 12> months = {
@@ -159,8 +136,8 @@ std::optional<std::chrono::year_month_day> read_day(std::string_view text,
         day = day * 10 + static_cast<unsigned>(text[at] - '0');
       if (digits == 0 || digits > 2)
         continue;
-      return nearest_year(std::chrono::month{static_cast<unsigned>(index + 1)},
-                          std::chrono::day{day}, reference);
+      return fxcore::nearest_year(std::chrono::month{static_cast<unsigned>(index + 1)},
+                                  std::chrono::day{day}, reference);
     }
   }
   return std::nullopt;
@@ -197,6 +174,21 @@ std::string absolute_address(std::string_view href, std::string_view page_addres
                                  ? std::string(path.substr(0, path_start)) + "/"
                                  : std::string(path.substr(0, last_slash + 1));
   return folder + std::string(href);
+}
+
+std::string detail_address(const fxcore::CalendarEvent& event, std::string_view page_address) {
+  if (event.id.empty() || !event.date || !event.date->ok())
+    return {};
+  static constexpr std::array<std::string_view, 12> months = {
+      "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  std::string href = "/calendar?day=";
+  href += months[static_cast<unsigned>(event.date->month()) - 1];
+  href += std::to_string(static_cast<unsigned>(event.date->day()));
+  href += '.';
+  href += std::to_string(static_cast<int>(event.date->year()));
+  href += "#detail=";
+  href += event.id;
+  return absolute_address(href, page_address);
 }
 
 }  // namespace kelo::detail

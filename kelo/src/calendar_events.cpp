@@ -1,6 +1,6 @@
-// Rich events from a calendar page: the rows the event records are made of, walked and sorted
-// the same way (same table, same cell words, same carrying of dates and times, same rule for
-// keeping a row), read with everything the page says about each event.
+// Rich events from a calendar page: the rows the event records are made of, by the same walk
+// (calendar_walk.hpp), read with everything the page says about each event, and completed from
+// the page's embedded copy of its events where the table does not say it.
 
 #include <optional>
 #include <span>
@@ -10,7 +10,10 @@
 #include "calendar_event_fields.hpp"
 #include "calendar_events_reader.hpp"
 #include "calendar_table.hpp"
+#include "calendar_walk.hpp"
 #include "cell_words.hpp"
+#include "embedded_events.hpp"
+#include "embedded_fill.hpp"
 #include "figure_text.hpp"
 #include "kelo/calendar_events.hpp"
 #include "normalisers.hpp"
@@ -64,85 +67,115 @@ std::string detail_link(const Element& cell, std::string_view page_address) {
   return {};
 }
 
+// The rich events, read from the shared walk with everything the row says.
+class EventReading {
+ public:
+  static constexpr bool kReadsEveryCell = true;
+
+  EventReading(std::chrono::year_month_day reference_day, std::string_view page_address)
+      : reference_day_(reference_day), page_address_(page_address) {}
+
+  void begin_row() {
+    event_ = CalendarEvent{};
+    time_.reset();
+    cells_ = 0;
+  }
+  void any_cell(const Element& cell) {
+    // The class attribute is looked into before it is split: most cells are neither.
+    const std::string_view classes = cell.attribute("class").value_or("");
+    if (classes.find("calendar__impact") != std::string_view::npos &&
+        cell.has_class("calendar__impact"))
+      event_.impact = read_impact(cell);
+    else if (classes.find("calendar__detail") != std::string_view::npos &&
+             cell.has_class("calendar__detail")) {
+      event_.detail_url = detail_link(cell, page_address_);
+      cells_ |= has_detail;
+    }
+  }
+  void name(std::string text) { event_.name = std::move(text); }
+  void date(const std::string& text) {
+    last_day_ = read_day(text, reference_day_);
+    seen_date_ = true;
+  }
+  void time(std::string text) {
+    time_ = read_time(std::move(text));
+    last_time_ = carried(*time_);
+  }
+  void carried_time() { time_ = last_time_ ? last_time_ : TimeReading{}; }
+  void currency(std::string text) { event_.currency = std::move(text); }
+  void actual(const Element& cell, std::string text) {
+    event_.actual = fxcore::read_figure_text(std::move(text));
+    event_.actual.mark = read_outcome(cell);
+    cells_ |= has_actual;
+  }
+  void forecast(const Element&, std::string text) {
+    event_.forecast = fxcore::read_figure_text(std::move(text));
+    cells_ |= has_forecast;
+  }
+  void previous(const Element& cell, std::string text) {
+    event_.previous = fxcore::read_figure_text(std::move(text));
+    event_.previous.mark = read_outcome(cell);
+    event_.previous_revised_from = read_revised_from(cell);
+    cells_ |= has_previous;
+  }
+
+  void end_row(const Element& row, bool kept) {
+    if (!kept)
+      return;
+    if (seen_date_)  // also for a row without a date cell, or with an empty one
+      event_.date = last_day_;
+    if (time_) {
+      event_.time_text = std::move(time_->text);
+      event_.time_of_day = time_->clock;
+    }
+    event_.id = row_id(row);
+    events_.push_back(std::move(event_));
+    row_cells_.push_back(cells_);
+  }
+
+  [[nodiscard]] fxcore::CalendarEvents& events() noexcept { return events_; }
+  /// Which cells each kept row had (`RowCell` bits), by event.
+  [[nodiscard]] const std::vector<unsigned char>& row_cells() const noexcept { return row_cells_; }
+
+ private:
+  std::chrono::year_month_day reference_day_;
+  std::string_view page_address_;
+  fxcore::CalendarEvents events_;
+  std::vector<unsigned char> row_cells_;
+
+  CalendarEvent event_;
+  std::optional<TimeReading> time_;  // absent: the row has no time cell
+  unsigned char cells_ = 0;
+  // Carried down the rows as the records carry their date and time texts: the day by every
+  // row with a non-empty date cell, the time by every row with a non-empty time cell.
+  std::optional<std::chrono::year_month_day> last_day_;
+  bool seen_date_ = false;
+  std::optional<TimeReading> last_time_;
+};
+
 }  // namespace
 
 fxcore::CalendarEvents read_calendar_events(const fxcore::html::Document& soup,
                                             std::chrono::year_month_day reference_day,
                                             std::string_view page_address) {
-  fxcore::CalendarEvents events;
-  const Element calendar_table = find_calendar_table(soup);
+  Element calendar_table = find_calendar_table_by_class(soup);
   if (!calendar_table)
-    return events;
-
-  // Carried down the rows as the records carry their date and time texts: the day by every
-  // row with a non-empty date cell, the time by every row with a non-empty time cell.
-  std::optional<std::chrono::year_month_day> last_day;
-  bool seen_date = false;
-  std::optional<TimeReading> last_time;
-
-  const CalendarRows rows(calendar_table);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::span<const Element> cells = rows.cells_of(row);
-    if (cells.empty())
-      continue;
-
-    CalendarEvent event;
-    std::optional<TimeReading> time;  // absent: the row has no time cell
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const Element& cell = cells[c];
-      // The class attribute is looked into before it is split: most cells are neither.
-      const std::string_view classes = cell.attribute("class").value_or("");
-      if (classes.find("calendar__impact") != std::string_view::npos &&
-          cell.has_class("calendar__impact"))
-        event.impact = read_impact(cell);
-      else if (classes.find("calendar__detail") != std::string_view::npos &&
-               cell.has_class("calendar__detail"))
-        event.detail_url = detail_link(cell, page_address);
-
-      const unsigned words = rows.words_of(row, c);
-      auto has = [words](CellWord word) { return (words & word) != 0; };
-      if (event.name.empty() && has(word_event)) {
-        event.name = cell.text();
-      } else if (has(word_date)) {
-        std::string text = cell.text();
-        if (!text.empty()) {
-          last_day = read_day(text, reference_day);
-          seen_date = true;
-        }
-      } else if (has(word_time)) {
-        std::string text = cell.text();
-        if (text.empty()) {
-          time = last_time ? last_time : TimeReading{};
-        } else {
-          time = read_time(std::move(text));
-          last_time = carried(*time);
-        }
-      } else if (has(word_currency)) {
-        event.currency = cell.text();
-      } else if (has(word_actual)) {
-        event.actual = fxcore::read_figure_text(cell.text());
-        event.actual.mark = read_outcome(cell);
-      } else if (has(word_forecast)) {
-        event.forecast = fxcore::read_figure_text(cell.text());
-      } else if (has(word_previous)) {
-        event.previous = fxcore::read_figure_text(cell.text());
-        event.previous.mark = read_outcome(cell);
-        event.previous_revised_from = read_revised_from(cell);
-      }
-    }
-    const bool has_time = time && !time->text.empty();
-    if (event.name.empty() || (event.currency.empty() && !has_time))
-      continue;
-    if (seen_date)  // also for a row without a date cell, or with an empty one
-      event.date = last_day;
-    if (time) {
-      event.time_text = std::move(time->text);
-      event.time_of_day = time->clock;
-    }
-    event.id = row_id(rows.row(row));
-    events.push_back(std::move(event));
-  }
-  return events;
+    calendar_table = find_calendar_table(soup);
+  if (!calendar_table)
+    return {};
+  EventReading reading(reference_day, page_address);
+  walk_calendar_rows(CalendarRows(calendar_table), reading);
+  fxcore::CalendarEvents& events = reading.events();
+  if (events.empty())
+    return {};
+  fill_from_embedded_state(events, reading.row_cells(), read_embedded_events(soup), reference_day,
+                           page_address);
+  // The page as the site sends it has detail links without an address; the site makes it from
+  // the event's id and day.
+  for (std::size_t k = 0; k < events.size(); ++k)
+    if (events[k].detail_url.empty() && (reading.row_cells()[k] & has_detail) != 0)
+      events[k].detail_url = detail_address(events[k], page_address);
+  return std::move(events);
 }
 
 }  // namespace detail

@@ -1,5 +1,5 @@
-// The calendar page parser: finds the calendar table, sorts each row's cells by the words in
-// their markup, carries dates and times down the page and keeps the rows that name an event.
+// The calendar page parser: the event records, read from the calendar table by the shared walk
+// (calendar_walk.hpp).
 
 #include <array>
 #include <exception>
@@ -11,6 +11,7 @@
 
 #include "calendar_parser.hpp"
 #include "calendar_table.hpp"
+#include "calendar_walk.hpp"
 #include "cell_words.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
@@ -22,36 +23,7 @@ namespace kelo {
 using fxcore::html::Document;
 using fxcore::html::Element;
 
-namespace detail {
-
-// The calendar table of the page, or null after printing why there is none.
-Element find_calendar_table(const Document& soup) {
-  std::vector<Element> sections;
-  if (const Element body = soup.find_first("body")) {
-    sections = body.find_all("section");
-  } else {
-    fxcore::print_line("Warning: No body tag found in HTML. Searching entire document.");
-    sections = soup.find_all("section");
-  }
-
-  if (sections.size() >= 2) {
-    const Element table = sections[1].find_first("table");
-    if (!table)
-      fxcore::print_line("No tables found in calendar section");
-    return table;
-  }
-  fxcore::print_line("Warning: Less than 2 sections found. Looking for table directly.");
-  const Element table = soup.find_first("table");
-  if (!table)
-    fxcore::print_line("No tables found in document");
-  return table;
-}
-
-}  // namespace detail
-
 namespace {
-
-using detail::find_calendar_table;
 
 // "MonJan 6" -> "Mon Jan 6": the first weekday abbreviation found is taken out wherever it
 // stands and put in front, followed by one blank. A date without one stays as it is.
@@ -78,29 +50,73 @@ std::string set_weekday_apart(const std::string& date) {
   return date;
 }
 
-// What one row has gathered so far; absent texts are empty optionals.
-struct RowFields {
-  std::optional<std::string> date{""};
-  std::optional<std::string> time{""};
-  std::string currency;
-  std::string name;
-  // Integer 0 until the row has such a cell.
-  Value actual{0};
-  Value forecast{0};
-  Value previous{0};
+// The event records, read from the shared walk: the page's texts, the figures through the
+// client's `convert_to_float`, dates and times carried as the page writes them.
+class RecordReading {
+ public:
+  static constexpr bool kReadsEveryCell = false;
 
-  EventRecord to_record() && {
+  explicit RecordReading(const ForexFactory& client) : client_(client) {}
+
+  void begin_row() { row_ = Row{}; }
+  void any_cell(const Element&) {}
+  void name(std::string text) { row_.name = std::move(text); }
+  void date(std::string text) { last_valid_date_ = set_weekday_apart(text); }
+  void time(std::string text) {
+    last_valid_time_ = text;
+    row_.time = std::move(text);
+  }
+  void carried_time() { row_.time = last_valid_time_; }
+  void currency(std::string text) { row_.currency = std::move(text); }
+  void actual(const Element&, const std::string& text) { row_.actual = figure(text); }
+  void forecast(const Element&, const std::string& text) { row_.forecast = figure(text); }
+  void previous(const Element&, const std::string& text) { row_.previous = figure(text); }
+
+  void end_row(const Element&, bool kept) {
+    if (!kept)
+      return;
     EventRecord record;
     record.reserve(7);
-    record.set("Date", Value(std::move(date)));
-    record.set("Time", Value(std::move(time)));
-    record.set("Currency", Value(std::move(currency)));
-    record.set("Name", Value(std::move(name)));
-    record.set("Actual", std::move(actual));
-    record.set("Forecast", std::move(forecast));
-    record.set("Previous", std::move(previous));
-    return record;
+    // A row's date is the last non-empty one met so far, its own included.
+    record.set("Date", Value(last_valid_date_.value_or("")));
+    record.set("Time", Value(std::move(row_.time)));
+    record.set("Currency", Value(std::move(row_.currency)));
+    record.set("Name", Value(std::move(row_.name)));
+    record.set("Actual", std::move(row_.actual));
+    record.set("Forecast", std::move(row_.forecast));
+    record.set("Previous", std::move(row_.previous));
+    records_.push_back(std::move(record));
   }
+
+  [[nodiscard]] Records take() && { return std::move(records_); }
+
+ private:
+  // What one row has gathered so far; absent texts are empty optionals.
+  struct Row {
+    std::optional<std::string> time{""};
+    std::string currency;
+    std::string name;
+    // Integer 0 until the row has such a cell.
+    Value actual{0};
+    Value forecast{0};
+    Value previous{0};
+  };
+
+  Value figure(const std::string& text) const {
+    try {
+      return client_.convert_to_float(text);
+    } catch (const std::exception& error) {
+      fxcore::print_line(error.what());
+      return 0;
+    }
+  }
+
+  const ForexFactory& client_;
+  Records records_;
+  Row row_;
+  // Both updated by every row that has the cell, kept or not.
+  std::optional<std::string> last_valid_date_;
+  std::optional<std::string> last_valid_time_;
 };
 
 }  // namespace
@@ -109,71 +125,12 @@ namespace detail {
 
 Records parse_calendar_document(const ForexFactory& client, const Document& soup) {
   const fxcore::MessageScope messages(client.message_listener());
-  Records event_data;
   const Element calendar_table = find_calendar_table(soup);
   if (!calendar_table)
-    return event_data;
-
-  // Both updated by every row that has the cell, kept or not.
-  std::optional<std::string> last_valid_date;
-  std::optional<std::string> last_valid_time;
-
-  auto figure = [&client](const std::string& text) -> Value {
-    try {
-      return client.convert_to_float(text);
-    } catch (const std::exception& error) {
-      fxcore::print_line(error.what());
-      return 0;
-    }
-  };
-
-  const detail::CalendarRows rows(calendar_table);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const std::span<const Element> cells = rows.cells_of(row);
-    if (cells.empty())
-      continue;  // header rows and the like
-
-    RowFields fields;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const Element& cell = cells[c];
-      const unsigned words = rows.words_of(row, c);
-      auto has = [words](detail::CellWord word) { return (words & word) != 0; };
-      if (fields.name.empty() && has(detail::word_event)) {
-        fields.name = cell.text();
-      } else if (has(detail::word_date)) {
-        fields.date = cell.text();
-        if (fields.date->empty()) {
-          fields.date = last_valid_date;
-        } else {
-          fields.date = set_weekday_apart(*fields.date);
-          last_valid_date = fields.date;
-        }
-      } else if (has(detail::word_time)) {
-        fields.time = cell.text();
-        if (fields.time->empty()) {
-          fields.time = last_valid_time;
-        } else {
-          last_valid_time = fields.time;
-        }
-      } else if (has(detail::word_currency)) {
-        fields.currency = cell.text();
-      } else if (has(detail::word_actual)) {
-        fields.actual = figure(cell.text());
-      } else if (has(detail::word_forecast)) {
-        fields.forecast = figure(cell.text());
-      } else if (has(detail::word_previous)) {
-        fields.previous = figure(cell.text());
-      }
-    }
-
-    if (!fields.date || fields.date->empty())
-      fields.date = last_valid_date.value_or("");
-    const bool has_time = fields.time && !fields.time->empty();
-    if (!fields.name.empty() && (!fields.currency.empty() || has_time)) {
-      event_data.push_back(std::move(fields).to_record());
-    }
-  }
-  return event_data;
+    return {};
+  RecordReading reading(client);
+  walk_calendar_rows(CalendarRows(calendar_table), reading);
+  return std::move(reading).take();
 }
 
 }  // namespace detail

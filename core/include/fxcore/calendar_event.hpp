@@ -11,6 +11,7 @@
 /// of whoever reads the page (see `CalendarEvent::local_start`).
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +91,38 @@ struct CalendarEvent {
 
   friend bool operator==(const CalendarEvent&, const CalendarEvent&) = default;
 };
+
+/// @brief How an event's time reads.
+enum class Timing : std::uint8_t {
+  clock,      ///< a clock time (`time_of_day` holds it)
+  all_day,    ///< the whole day: "All Day" (Forex Factory), "24h" (FX Street)
+  tentative,  ///< a time not fixed yet: "Tentative", "n/a" (FX Street)
+  untimed,    ///< anything else without a clock time ("Day 1", "9th-14th", no time at all)
+};
+
+/// @brief How `event`'s time reads: a clock time when it has `time_of_day`, else what its time
+/// text says. An all-day or tentative event is never a release at midnight.
+[[nodiscard]] inline Timing timing(const CalendarEvent& event) noexcept {
+  if (event.time_of_day)
+    return Timing::clock;
+  const auto is = [&event](std::string_view word) {
+    if (event.time_text.size() != word.size())
+      return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      char c = event.time_text[i];
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[i])
+        return false;
+    }
+    return true;
+  };
+  if (is("all day") || is("24h"))
+    return Timing::all_day;
+  if (is("tentative") || is("n/a"))
+    return Timing::tentative;
+  return Timing::untimed;
+}
 
 /// @brief The events of one query, in page order.
 using CalendarEvents = std::vector<CalendarEvent>;
