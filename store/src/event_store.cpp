@@ -1,9 +1,11 @@
 #include "fxstore/event_store.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -122,19 +124,10 @@ Change change_for(ChangeKind kind, const CalendarEvent& event, std::string key,
 }  // namespace
 
 struct EventStore::State {
-  explicit State(detail::OpenedFile opened)
-      : connection(up_to_date(std::move(opened.connection))),
-        set_aside(std::move(opened.set_aside)) {}
-
-  // The tables must exist before the statements below are prepared.
-  static std::unique_ptr<detail::Connection> up_to_date(
-      std::unique_ptr<detail::Connection> connection) {
-    detail::bring_up_to_date(*connection);
-    return connection;
-  }
+  // The file is brought up to date before the statements below are prepared.
+  explicit State(detail::OpenedFile opened) : connection(std::move(opened.connection)) {}
 
   std::unique_ptr<detail::Connection> connection;
-  std::optional<SetAside> set_aside;
 
   Statement looked_at_of_source{
       *connection, "SELECT first_day, last_day FROM looked_at WHERE source = ? ORDER BY first_day"};
@@ -420,15 +413,45 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
   });
 }
 
-EventStore::EventStore(const std::filesystem::path& path)
-    : state_(std::make_unique<State>(detail::open_store_file(path))) {}
+EventStore::EventStore(const std::filesystem::path& path, OpenOptions options) : path_(path) {
+  detail::OpenedFile opened = detail::open_store_file(path, options);
+  note_repair(std::move(opened.repair));
+  state_ = std::make_unique<State>(std::move(opened));
+}
+
+void EventStore::note_repair(std::optional<Repair> repair) const {
+  if (!repair)
+    return;
+  if (repair->set_aside)
+    set_aside_ = repair->set_aside;
+  repair_ = std::move(repair);
+}
+
+template <class Work>
+auto EventStore::repairing(Work&& work) const {
+  try {
+    return work(*state_);
+  } catch (const StoreError& error) {
+    if (!detail::is_unreadable(error))
+      throw;
+  }
+  // Damage the cheap look on opening did not reach: repaired now, and the call made again.
+  state_.reset();
+  note_repair(detail::repair_store_file(path_));
+  state_ = std::make_unique<State>(detail::open_store_file(path_, {}));
+  return work(*state_);
+}
 
 EventStore::~EventStore() = default;
 EventStore::EventStore(EventStore&&) noexcept = default;
 EventStore& EventStore::operator=(EventStore&&) noexcept = default;
 
 const std::optional<SetAside>& EventStore::set_aside() const noexcept {
-  return state_->set_aside;
+  return set_aside_;
+}
+
+const std::optional<Repair>& EventStore::repair() const noexcept {
+  return repair_;
 }
 
 int EventStore::schema_version() noexcept {
@@ -437,7 +460,7 @@ int EventStore::schema_version() noexcept {
 
 SaveResult EventStore::save(const Period& period, std::span<const CalendarEvent> events,
                             std::chrono::sys_seconds now) {
-  return state_->save(period, events, now);
+  return repairing([&](State& state) { return state.save(period, events, now); });
 }
 
 SaveResult EventStore::save(const Period& period, std::span<const CalendarEvent> events) {
@@ -447,69 +470,118 @@ SaveResult EventStore::save(const Period& period, std::span<const CalendarEvent>
 
 std::size_t EventStore::import_releases(std::span<const CalendarEvent> events,
                                         std::chrono::sys_seconds seen_at) {
-  State& state = *state_;
-  return state.write([&] {
-    std::size_t added = 0;
-    for (const CalendarEvent& event : events) {
-      state.insert(state.import_event, event, fxcore::event_key(event), seen_at, false);
-      added += static_cast<std::size_t>(sqlite3_changes(state.connection->handle()));
-    }
-    return added;
+  return repairing([&](State& state) {
+    return state.write([&] {
+      std::size_t added = 0;
+      for (const CalendarEvent& event : events) {
+        state.insert(state.import_event, event, fxcore::event_key(event), seen_at, false);
+        added += static_cast<std::size_t>(sqlite3_changes(state.connection->handle()));
+      }
+      return added;
+    });
   });
 }
 
 Changes EventStore::changes_since(std::chrono::sys_seconds since) const {
-  Statement& query = state_->changes_since;
-  ResetOnExit done(query);
-  query.bind(1, static_cast<std::int64_t>(since.time_since_epoch().count()));
-  Changes changes;
-  while (query.step()) {
-    const std::string_view field = query.text(0);
-    const std::optional<ChangeKind> kind =
-        detail::change_kind_of(field, query.text(1), query.text(2));
-    if (!kind)
-      continue;
-    Change change;
-    change.kind = *kind;
-    if (field != detail::listed_field) {
-      change.old_text = query.text(1);
-      change.new_text = query.text(2);
+  return repairing([&](State& state) {
+    Statement& query = state.changes_since;
+    ResetOnExit done(query);
+    query.bind(1, static_cast<std::int64_t>(since.time_since_epoch().count()));
+    Changes changes;
+    while (query.step()) {
+      const std::string_view field = query.text(0);
+      const std::optional<ChangeKind> kind =
+          detail::change_kind_of(field, query.text(1), query.text(2));
+      if (!kind)
+        continue;
+      Change change;
+      change.kind = *kind;
+      if (field != detail::listed_field) {
+        change.old_text = query.text(1);
+        change.new_text = query.text(2);
+      }
+      change.at = seconds_at(query.integer(3));
+      change.event_key = query.text(4);
+      change.source = detail::source_from_text(query.text(5));
+      change.date = detail::day_from_text(query.text(6));
+      change.currency = query.text(7);
+      change.name = query.text(8);
+      changes.push_back(std::move(change));
     }
-    change.at = seconds_at(query.integer(3));
-    change.event_key = query.text(4);
-    change.source = detail::source_from_text(query.text(5));
-    change.date = detail::day_from_text(query.text(6));
-    change.currency = query.text(7);
-    change.name = query.text(8);
-    changes.push_back(std::move(change));
-  }
-  return changes;
+    return changes;
+  });
 }
 
 std::vector<StoredEvent> EventStore::history(fxcore::EventSource source, std::string_view currency,
                                              std::string_view name) const {
-  State& state = *state_;
-  for (Statement* query : {&state.events_of_indicator, &state.revisions_of_indicator}) {
-    query->bind(1, fxcore::to_string(source));
-    query->bind(2, currency);
-    query->bind(3, name);
-  }
-  return state.read([&] {
-    return state.with_revisions(state.events_of_indicator, state.revisions_of_indicator);
+  return repairing([&](State& state) {
+    for (Statement* query : {&state.events_of_indicator, &state.revisions_of_indicator}) {
+      query->bind(1, fxcore::to_string(source));
+      query->bind(2, currency);
+      query->bind(3, name);
+    }
+    return state.read([&] {
+      return state.with_revisions(state.events_of_indicator, state.revisions_of_indicator);
+    });
   });
 }
 
 std::vector<StoredEvent> EventStore::events(const Period& period) const {
-  State& state = *state_;
   const std::string first = checked_day(period.first);
   const std::string last = checked_day(period.last);
-  for (Statement* query : {&state.events_of_period, &state.revisions_of_period}) {
-    query->bind(1, fxcore::to_string(period.source));
-    query->bind(2, first);
-    query->bind(3, last);
+  return repairing([&](State& state) {
+    for (Statement* query : {&state.events_of_period, &state.revisions_of_period}) {
+      query->bind(1, fxcore::to_string(period.source));
+      query->bind(2, first);
+      query->bind(3, last);
+    }
+    return state.read(
+        [&] { return state.with_revisions(state.events_of_period, state.revisions_of_period); });
+  });
+}
+
+StoreInfo EventStore::info() const {
+  StoreInfo info;
+  info.path = path_;
+  for (const std::string_view suffix : {"", "-wal"}) {
+    std::error_code error;
+    std::filesystem::path file = path_;
+    file += suffix;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!error)
+      info.size_bytes += size;
   }
-  return state.read(
-      [&] { return state.with_revisions(state.events_of_period, state.revisions_of_period); });
+  return repairing([&](State& state) {
+    return state.read([&] {
+      const detail::Connection& connection = *state.connection;
+      info.layout = std::stoi(connection.text_of("PRAGMA user_version"));
+      info.events = std::stoull(connection.text_of("SELECT count(*) FROM events"));
+      Statement ends(connection, "SELECT min(day), max(day) FROM events");
+      if (ends.step()) {
+        info.oldest = detail::day_from_text(ends.text(0));
+        info.newest = detail::day_from_text(ends.text(1));
+      }
+      Statement last_save(connection, "SELECT max(last_seen) FROM events");
+      if (last_save.step() && !last_save.is_null(0))
+        info.last_save = seconds_at(last_save.integer(0));
+      return info;
+    });
+  });
+}
+
+std::string describe(const Repair& repair, const std::filesystem::path& store) {
+  std::string line = "the event store " + store.string() + " was damaged (" + repair.problem + ")";
+  if (repair.rebuilt_in_place)
+    return line + "; its indexes were rebuilt and every event was kept";
+  if (repair.every_event_kept)
+    line += "; every event was copied into a fresh store";
+  else
+    line += "; " + std::to_string(repair.events_recovered) +
+            (repair.events_recovered == 1 ? " event was" : " events were") +
+            " recovered into a fresh store";
+  if (repair.set_aside)
+    line += " and the damaged file was kept as " + repair.set_aside->moved_to.string();
+  return line;
 }
 
 }  // namespace fxstore

@@ -77,37 +77,52 @@ int user_version(const Connection& connection) {
   return query.step() ? static_cast<int>(query.integer(0)) : 0;
 }
 
+bool marked(const Connection& connection) {
+  return connection.text_of("PRAGMA application_id") == std::to_string(store_application_id);
+}
+
 void refuse_layout(int found) {
   if (found > current_schema_version) {
     throw StoreError("the event store was written by a newer version of this program (layout " +
-                         std::to_string(found) + ")",
+                         std::to_string(found) + "); it was left as it is",
                      0);
   }
 }
 
+// Runs the steps from layout `from` to `to` and marks the file as ours, inside the caller's
+// transaction.
+void run_steps(Connection& connection, int from, int to) {
+  for (int version = from; version < to; ++version)
+    connection.execute(steps[static_cast<std::size_t>(version)]);
+  // The pragmas take no parameters; the values are constants of this program.
+  connection.execute(("PRAGMA user_version = " + std::to_string(to)).c_str());
+  connection.execute(("PRAGMA application_id = " + std::to_string(store_application_id)).c_str());
+}
+
 }  // namespace
 
-void refuse_newer_layout(const Connection& connection) {
-  refuse_layout(user_version(connection));
+void refuse_newer_layout(int layout) {
+  refuse_layout(layout);
 }
 
 void bring_up_to_date(Connection& connection) {
-  if (user_version(connection) == current_schema_version)
+  if (user_version(connection) == current_schema_version && marked(connection))
     return;
-  connection.execute("BEGIN IMMEDIATE");
-  try {
-    // Read again inside the transaction: another process may have upgraded the file meanwhile.
-    const int found = user_version(connection);
-    refuse_layout(found);
-    for (int version = found; version < current_schema_version; ++version)
-      connection.execute(steps[static_cast<std::size_t>(version)]);
-    // The pragma takes no parameters; the value is a constant of this program.
-    connection.execute(("PRAGMA user_version = " + std::to_string(current_schema_version)).c_str());
-    connection.execute("COMMIT");
-  } catch (...) {
-    sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  if (sqlite3_db_readonly(connection.handle(), "main") == 1)
+    return;  // a read-only store is read as it is; writing it fails
+  Transaction transaction(connection, Transaction::Kind::write);
+  // Read again inside the transaction: another process may have upgraded the file meanwhile.
+  const int found = user_version(connection);
+  refuse_layout(found);
+  run_steps(connection, found, current_schema_version);
+  transaction.commit();
+}
+
+void create_layout(Connection& connection, int layout) {
+  refuse_layout(layout);
+  Transaction transaction(connection, Transaction::Kind::write);
+  run_steps(connection, 0, layout);
+  transaction.commit();
 }
 
 }  // namespace fxstore::detail

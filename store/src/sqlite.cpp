@@ -9,9 +9,24 @@ void throw_error(sqlite3* db, int code, std::string_view what) {
   throw StoreError(message, code & 0xff);
 }
 
-Connection::Connection(const std::filesystem::path& path, int busy_timeout_ms) {
-  const int code =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+namespace {
+
+int open_flags(Access access) noexcept {
+  switch (access) {
+    case Access::read_only:
+      return SQLITE_OPEN_READONLY;
+    case Access::read_write:
+      return SQLITE_OPEN_READWRITE;
+    case Access::create:
+      break;
+  }
+  return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+}
+
+}  // namespace
+
+Connection::Connection(const std::filesystem::path& path, int busy_timeout_ms, Access access) {
+  const int code = sqlite3_open_v2(path.c_str(), &db_, open_flags(access), nullptr);
   if (code != SQLITE_OK) {
     std::string message = "cannot open the event store " + path.string();
     StoreError error(message + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code)),
@@ -33,6 +48,11 @@ void Connection::execute(const char* sql) {
   sqlite3_free(error);
   if (code != SQLITE_OK)
     throw_error(db_, code, "store statement failed");
+}
+
+std::string Connection::text_of(const char* sql) const {
+  Statement query(*this, sql);
+  return query.step() ? std::string(query.text(0)) : std::string();
 }
 
 Statement::Statement(const Connection& connection, std::string_view sql)
@@ -74,6 +94,13 @@ void Statement::bind_null(int index) {
     throw_error(db_, code, "cannot bind a store value");
 }
 
+int Statement::parameter(std::string_view name) const {
+  const int index = sqlite3_bind_parameter_index(statement_, std::string(name).c_str());
+  if (index == 0)
+    throw StoreError("a store statement has no parameter " + std::string(name), 0);
+  return index;
+}
+
 bool Statement::step() {
   const int code = sqlite3_step(statement_);
   if (code == SQLITE_ROW)
@@ -92,6 +119,10 @@ void Statement::run() {
 
 void Statement::reset() noexcept {
   sqlite3_reset(statement_);
+}
+
+int Statement::column_count() const noexcept {
+  return sqlite3_column_count(statement_);
 }
 
 std::string_view Statement::text(int column) const noexcept {
@@ -113,6 +144,20 @@ std::optional<double> Statement::real(int column) const noexcept {
 
 bool Statement::is_null(int column) const noexcept {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection) {
+  connection_.execute(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Transaction::~Transaction() {
+  if (open_)
+    sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+  connection_.execute("COMMIT");
+  open_ = false;
 }
 
 }  // namespace fxstore::detail

@@ -1,148 +1,128 @@
 #include "store_file.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <string>
 #include <system_error>
-#include <utility>
+#include <thread>
 
+#include "file_identity.hpp"
+#include "folder_lock.hpp"
+#include "repair.hpp"
 #include "schema.hpp"
+#include "store_check.hpp"
 
 namespace fxstore::detail {
 namespace {
 
-// Long enough to outlast another process's save of a month; a writer then retries on its own.
-constexpr int busy_timeout_ms = 5000;
+namespace fs = std::filesystem;
 
-// Why the file cannot be used, or nothing when it passes the check. Errors other than "not a
-// database" and "damaged" (a locked or unreadable file) are the caller's to see.
-std::optional<std::string> problem_of(const Connection& connection) {
+bool may_become_store(FileKind kind) {
+  return kind == FileKind::missing || kind == FileKind::empty || kind == FileKind::blank_database;
+}
+
+// Throws the refusal of a file that is not ours, or of a newer layout, before anything changes
+// it.
+void refuse_unless_ours(const fs::path& path, const FileIdentity& identity) {
+  if (identity.kind == FileKind::folder)
+    throw StoreError(path.string() + " is a folder, not an event store", SQLITE_CANTOPEN);
+  if (identity.kind != FileKind::ours)
+    throw StoreError(refusal(path, identity), SQLITE_NOTADB);
   try {
-    Statement check(connection, "PRAGMA integrity_check(1)");
-    if (!check.step())
-      return std::nullopt;
-    const std::string_view verdict = check.text(0);
-    if (verdict == "ok")
-      return std::nullopt;
-    return "failed the integrity check: " + std::string(verdict);
+    refuse_newer_layout(identity.layout);
   } catch (const StoreError& error) {
-    if (!is_unreadable(error))
-      throw;
-    if (error.code() == SQLITE_NOTADB)
-      return std::string("not a database");
-    return "failed the integrity check: " + std::string(error.what());
+    throw StoreError(path.string() + ": " + error.what(), error.code());
   }
 }
 
-// Holds an exclusive lock on the store's folder while a damaged file is moved aside, so that two
-// processes which found the same damage never both move a file: the second one looks again
-// under the lock and finds the fresh store the first one made.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder)
-      : descriptor_(
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (descriptor_ < 0)
-      throw StoreError("cannot open the folder of the event store to repair it", 0);
-    while (::flock(descriptor_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(descriptor_);
-        throw StoreError("cannot lock the folder of the event store to repair it", 0);
-      }
+void prepare_folder(const fs::path& path, bool create) {
+  if (!path.has_parent_path())
+    return;
+  std::error_code error;
+  if (fs::is_directory(path.parent_path(), error))
+    return;
+  if (!create) {
+    throw StoreError("the folder of the event store " + path.string() + " does not exist",
+                     SQLITE_CANTOPEN);
+  }
+  fs::create_directories(path.parent_path(), error);
+  if (error)
+    throw StoreError("cannot create the folder of the event store: " + error.message(), 0);
+}
+
+// Runs `statement` again while another connection holds the lock it needs: switching the
+// journal mode does not always wait through the busy handler.
+void execute_waiting(Connection& connection, const char* statement) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      connection.execute(statement);
+      return;
+    } catch (const StoreError& error) {
+      if (!is_busy(error) || attempt == 50)
+        throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20 * std::min(attempt, 10)));
     }
   }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock() { ::close(descriptor_); }  // closing releases the lock
-
- private:
-  int descriptor_;
-};
-
-std::string utc_stamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
 }
 
-std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
-  std::filesystem::path result = path;
-  result += suffix;
-  return result;
+// Creates our store at `path` when, under the folder lock, it is still missing or empty: one
+// process creates it while the others wait and then find it made.
+void create_store(const fs::path& path) {
+  const FolderLock creating(path.parent_path());
+  if (!may_become_store(identify(path, busy_timeout_ms).kind))
+    return;
+  Connection connection(path, busy_timeout_ms, Access::create);
+  // WAL: readers never wait for a writer, and a killed writer leaves only an unfinished log tail
+  // that the next opening ignores.
+  execute_waiting(connection, "PRAGMA journal_mode = WAL");
+  bring_up_to_date(connection);
 }
 
-bool taken(const std::filesystem::path& path) {
-  std::error_code ignored;
-  return std::filesystem::exists(path, ignored) ||
-         std::filesystem::exists(with_suffix(path, "-wal"), ignored);
-}
-
-// Renames `from` to `to`; false when `from` is gone (another process moved it first).
-bool rename_or_throw(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  if (error == std::errc::no_such_file_or_directory)
-    return false;
-  if (error)
-    throw StoreError("cannot move the unreadable event store aside: " + error.message(), 0);
-  return true;
-}
-
-// Where the file at `path` was moved; nothing when it was gone already.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& path) {
-  const std::filesystem::path base = with_suffix(path, ".unreadable-" + utc_stamp());
-  std::filesystem::path target = base;
-  for (int number = 2; taken(target); ++number)
-    target = with_suffix(base, "-" + std::to_string(number));
-  if (!rename_or_throw(path, target))
-    return std::nullopt;
-  for (const std::string_view companion : {"-wal", "-shm"})
-    rename_or_throw(with_suffix(path, companion), with_suffix(target, companion));
-  return target;
+std::optional<Repair> repair_under_lock(const fs::path& path) {
+  const FolderLock repairing(path.parent_path());
+  // Another process may have repaired the file while this one waited for the lock.
+  const FileIdentity identity = identify(path, busy_timeout_ms);
+  refuse_unless_ours(path, identity);
+  return repair_file(path, identity, busy_timeout_ms);
 }
 
 }  // namespace
 
-OpenedFile open_store_file(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error)
-      throw StoreError("cannot create the folder of the event store: " + error.message(), 0);
+OpenedFile open_store_file(const fs::path& path, const OpenOptions& options) {
+  prepare_folder(path, options.create_folder);
+  FileIdentity identity = identify(path, busy_timeout_ms);
+  if (may_become_store(identity.kind)) {
+    create_store(path);
+    identity = identify(path, busy_timeout_ms);
   }
+  refuse_unless_ours(path, identity);
+
   OpenedFile opened;
-  opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-  if (std::optional<std::string> problem = problem_of(*opened.connection)) {
-    opened.connection.reset();
-    const FolderLock repairing(path.parent_path());
-    // Another process may have moved the damage aside while this one waited for the lock.
-    opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-    problem = problem_of(*opened.connection);
-    if (problem) {
-      opened.connection.reset();
-      if (std::optional<std::filesystem::path> moved = move_aside(path))
-        opened.set_aside = SetAside{std::move(*moved), std::move(*problem)};
-      opened.connection = std::make_unique<Connection>(path, busy_timeout_ms);
-    }
+  bool damaged = identity.damaged;
+  if (!damaged) {
+    const Connection looking(path, busy_timeout_ms, Access::read_only);
+    damaged = quick_problem(looking, path).has_value();
   }
-  refuse_newer_layout(*opened.connection);
-  // WAL: readers never wait for a writer, and a killed writer leaves only an unfinished log tail
-  // that the next opening ignores. synchronous=NORMAL syncs the log at checkpoints rather than
-  // at every commit: a power cut may lose the last saves (they are fetched again on the next
-  // refresh) but never damages the file, and a killed process loses nothing it committed.
-  opened.connection->execute("PRAGMA journal_mode = WAL");
-  opened.connection->execute("PRAGMA synchronous = NORMAL");
-  opened.connection->execute("PRAGMA foreign_keys = ON");
+  if (damaged)
+    opened.repair = repair_under_lock(path);
+
+  opened.connection = std::make_unique<Connection>(path, busy_timeout_ms, Access::read_write);
+  Connection& connection = *opened.connection;
+  if (connection.text_of("PRAGMA journal_mode") != "wal" &&
+      sqlite3_db_readonly(connection.handle(), "main") == 0)
+    execute_waiting(connection, "PRAGMA journal_mode = WAL");
+  // synchronous=NORMAL syncs the log at checkpoints rather than at every commit: a power cut may
+  // lose the last saves (they are fetched again on the next refresh) but never damages the
+  // file, and a killed process loses nothing it committed.
+  connection.execute("PRAGMA synchronous = NORMAL");
+  connection.execute("PRAGMA foreign_keys = ON");
+  bring_up_to_date(connection);
   return opened;
+}
+
+std::optional<Repair> repair_store_file(const fs::path& path) {
+  std::error_code error;
+  if (!fs::exists(path, error))
+    throw StoreError("there is no event store at " + path.string(), SQLITE_CANTOPEN);
+  return repair_under_lock(path);
 }
 
 }  // namespace fxstore::detail

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -12,58 +11,13 @@
 #include "child_process.hpp"
 #include "fxstore/event_store.hpp"
 #include "month_of_events.hpp"
+#include "raw_database.hpp"
 #include "store_fixture.hpp"
 
 namespace fxstore::testing {
 namespace {
 
 using fxcore::EventSource;
-
-/// A plain connection to the store's file, for what the store's own API does not show.
-class RawDatabase {
- public:
-  explicit RawDatabase(const std::filesystem::path& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-  }
-  ~RawDatabase() { sqlite3_close(db_); }
-  RawDatabase(const RawDatabase&) = delete;
-  RawDatabase& operator=(const RawDatabase&) = delete;
-
-  void execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string message = error != nullptr ? error : "failed";
-      sqlite3_free(error);
-      throw std::runtime_error(message);
-    }
-  }
-  /// The first column of the first row of `sql`, as text.
-  std::string value(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    std::string result;
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-      const auto* text = sqlite3_column_text(statement, 0);
-      result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-    }
-    sqlite3_finalize(statement);
-    return result;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The first layout, as the first release of the store wrote it.
 constexpr const char* version_1_layout = R"sql(
@@ -106,6 +60,7 @@ TEST_F(ReliabilityTest, AVersion1FileIsUpgradedWithEverythingItHeld) {
   EXPECT_EQ(RawDatabase(path).value("PRAGMA user_version"),
             std::to_string(EventStore::schema_version()));
   EXPECT_EQ(RawDatabase(path).value("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(RawDatabase(path).value("PRAGMA application_id"), "1182286963");
   const auto cpi = store.history(EventSource::forex_factory, "USD", "CPI m/m");
   ASSERT_EQ(cpi.size(), 1u);
   EXPECT_EQ(cpi[0].event.actual.text, "0.5%");
@@ -123,71 +78,6 @@ TEST_F(ReliabilityTest, AVersion1FileIsUpgradedWithEverythingItHeld) {
   EXPECT_EQ(saved.changes[0].kind, ChangeKind::event_gone);
   EXPECT_EQ(saved.changes[0].name, "PPI m/m");
 }
-
-TEST_F(ReliabilityTest, AFileOfANewerLayoutIsRefusedAndLeftAlone) {
-  RawDatabase(path).execute("CREATE TABLE later (x); PRAGMA user_version = 99;");
-  const std::string before = file_bytes(path);
-  EXPECT_THROW(EventStore{path}, StoreError);
-  EXPECT_TRUE(file_bytes(path) == before);  // not printed: a page of binary
-}
-
-TEST_F(ReliabilityTest, APathThatCannotBeOpenedIsAnErrorNotASetAside) {
-  std::filesystem::create_directories(path);
-  EXPECT_THROW(EventStore{path}, StoreError);
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
-
-struct Damage {
-  std::string what;
-  std::string reason_start;
-  std::string (*damage)(std::string healthy);
-};
-
-class DamagedFileTest : public ReliabilityTest, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(DamagedFileTest, IsMovedAsideAndAFreshStoreTakesItsPlace) {
-  {
-    EventStore store(path);
-    (void)store.save(saved_month(), month_tagged("healthy"), at(14h));
-  }  // closing the last connection folds the log into the file
-  ASSERT_FALSE(std::filesystem::exists(path.string() + "-wal"));
-  const std::string damaged = GetParam().damage(file_bytes(path));
-  write_bytes(path, damaged);
-
-  EventStore store(path);
-  ASSERT_TRUE(store.set_aside());
-  const SetAside& aside = *store.set_aside();
-  EXPECT_EQ(aside.reason.rfind(GetParam().reason_start, 0), 0u) << aside.reason;
-  EXPECT_EQ(aside.moved_to.parent_path(), path.parent_path());
-  EXPECT_EQ(aside.moved_to.filename().string().rfind("events.sqlite.unreadable-", 0), 0u);
-  EXPECT_TRUE(file_bytes(aside.moved_to) == damaged);
-
-  EXPECT_TRUE(store.events(saved_month()).empty());
-  EXPECT_TRUE(store.save(saved_month(), month_tagged("fresh"), at(15h)).first_look);
-  EXPECT_EQ(RawDatabase(path).value("PRAGMA integrity_check"), "ok");
-  EXPECT_FALSE(EventStore(path).set_aside());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedFileTest,
-    ::testing::Values(Damage{"text", "not a database",
-                             [](std::string) { return std::string(5000, 'x'); }},
-                      Damage{"overwritten_pages", "failed the integrity check",
-                             [](std::string bytes) {
-                               // Scribble over the pages after the first (the schema's).
-                               for (std::size_t at = 4096; at < bytes.size(); at += 7)
-                                 bytes[at] = static_cast<char>(at * 31);
-                               return bytes;
-                             }},
-                      Damage{"cut_short", "failed the integrity check",
-                             [](std::string bytes) {
-                               bytes.resize(bytes.size() / 2);
-                               return bytes;
-                             }}),
-    [](const auto& info) { return info.param.what; });
 
 std::string writer_path() {
   return FXSTORE_WRITER;
@@ -227,21 +117,28 @@ TEST_F(ReliabilityTest, AWriterKilledMidSaveLeavesTheWholeSaveOrNone) {
   }
 }
 
-TEST_F(ReliabilityTest, TwoProcessesMeetingADamagedFileBothGoOnWithAFreshStore) {
-  const std::string damage(5000, 'x');
-  write_bytes(path, damage);
+TEST_F(ReliabilityTest, TwoProcessesMeetingADamagedStoreRepairItOnceAndBothGoOn) {
+  {
+    EventStore store(path);
+    (void)store.save(saved_month(), month_tagged("before"), at(14h));
+  }
+  scribble_page(path, leaf_of(path, "events", -1).page);
+  const std::string damage = file_bytes(path);
   ChildProcess first({writer_path(), path.string(), "first", "3"});
   ChildProcess second({writer_path(), path.string(), "second", "3"});
   EXPECT_EQ(first.wait(), 0);
   EXPECT_EQ(second.wait(), 0);
 
   expect_whole_saves(path);
-  bool damage_kept = false;
+  std::vector<std::string> kept;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
-      damage_kept = damage_kept || file_bytes(entry.path()) == damage;
+    const std::string name = entry.path().filename().string();
+    if (name.find(".unreadable-") != std::string::npos && !name.ends_with("-wal") &&
+        !name.ends_with("-shm"))
+      kept.push_back(file_bytes(entry.path()));
   }
-  EXPECT_TRUE(damage_kept);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept.front() == damage);
 }
 
 TEST_F(ReliabilityTest, TwoWritersOnOneStoreKeepEverySave) {

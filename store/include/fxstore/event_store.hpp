@@ -6,8 +6,8 @@
 ///
 /// @code
 ///   fxstore::EventStore store(data_folder / "events.sqlite");
-///   if (const auto& aside = store.set_aside())
-///     show("The event store could not be read and was moved to " + aside->moved_to.string());
+///   if (const auto& repair = store.repair())
+///     show(fxstore::describe(*repair, data_folder / "events.sqlite"));
 ///   const fxstore::Period march{fxcore::EventSource::forex_factory, 2026y / March / 1,
 ///                               2026y / March / 31};
 ///   const fxstore::SaveResult saved = store.save(march, events);
@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -83,33 +84,95 @@ struct StoredEvent {
   std::vector<Revision> revisions;
 };
 
-/// @brief How the store dealt with a file it could not use.
+/// @brief Where a damaged store was kept once its readable rows were copied into a fresh one.
 struct SetAside {
-  /// @brief Where the unusable file now is: the store's path followed by ".unreadable-" and the
+  /// @brief Where the damaged file now is: the store's path followed by ".unreadable-" and the
   /// UTC time ("events.sqlite.unreadable-20261216T140203Z"; "-2", "-3", ... added if taken). Its
   /// "-wal" and "-shm" companions, if any, were moved beside it under the same name.
   std::filesystem::path moved_to;
-  /// @brief Why: "not a database" or "failed the integrity check: " and the first problem found.
+  /// @brief Why: "failed the integrity check: " and the first problem found, or "cannot be read:
+  /// " and the database's words.
   std::string reason;
+
+  friend bool operator==(const SetAside&, const SetAside&) = default;
+};
+
+/// @brief How damage found in a store was dealt with.
+struct Repair {
+  /// @brief The first problem the full check found.
+  std::string problem;
+  /// @brief True when the damage was confined to indexes and they were rebuilt in place: nothing
+  /// was moved and every event kept.
+  bool rebuilt_in_place = false;
+  /// @brief True when every row could still be read, so every event was kept, in place or in
+  /// the fresh store.
+  bool every_event_kept = false;
+  /// @brief Where the damaged file was kept when its readable rows went into a fresh store.
+  std::optional<SetAside> set_aside;
+  /// @brief How many events the fresh store received from the damaged one.
+  std::size_t events_recovered = 0;
+
+  friend bool operator==(const Repair&, const Repair&) = default;
+};
+
+/// @brief The one line a front end shows for `repair` of the store at `store` ("the event store
+/// /home/ann/.local/share/fxdesk/events.sqlite was damaged (...); 1520 events were recovered into
+/// a fresh store and the damaged file was kept as ...").
+[[nodiscard]] FXSTORE_API std::string describe(const Repair& repair,
+                                               const std::filesystem::path& store);
+
+/// @brief Facts about a store for a front end's settings or `info` command.
+struct StoreInfo {
+  std::filesystem::path path;
+  /// @brief The layout version of the file.
+  int layout = 0;
+  /// @brief The file's size in bytes, its write-ahead log included.
+  std::uintmax_t size_bytes = 0;
+  /// @brief How many events it holds, gone ones included.
+  std::size_t events = 0;
+  /// @brief The days of its oldest and newest dated events; absent when it holds none.
+  std::optional<std::chrono::year_month_day> oldest;
+  std::optional<std::chrono::year_month_day> newest;
+  /// @brief When an event was last saved; absent when nothing was saved.
+  std::optional<std::chrono::sys_seconds> last_save;
+};
+
+/// @brief How a store is opened.
+struct OpenOptions {
+  /// @brief Create the store's folder when it is missing: right for a front end's own data
+  /// folder, wrong for a path the user typed (a typing error would make folders).
+  bool create_folder = true;
 };
 
 /// @brief The event store: one database file, opened (and created or upgraded) on construction.
 class FXSTORE_API EventStore {
  public:
-  /// @brief Opens the store at `path`, creating it (and its folder) when missing and upgrading an
-  /// older layout. A file that is not a database or fails the integrity check is renamed aside
-  /// (see `set_aside`) and a fresh store is created in its place.
-  /// @throws StoreError when the file cannot be opened or created, or is of a newer layout.
-  explicit EventStore(const std::filesystem::path& path);
+  /// @brief Opens the store at `path`, creating it when missing (or a zero-length file) and
+  /// upgrading an older layout of ours. The file is looked at read-only before anything writes
+  /// to it: a file that is not one of our stores, or is of a newer layout, is refused and left
+  /// byte for byte as it is. A cheap check looks for damage; when it finds some, the full check
+  /// runs, damage confined to indexes is rebuilt in place, and otherwise the rows that can still
+  /// be read are copied into a fresh store and the damaged file kept aside (see `repair`).
+  /// Several processes may open, create or repair one store at once.
+  /// @throws StoreError when the file cannot be opened or created, is not one of our stores
+  /// (code SQLITE_NOTADB), or is of a newer layout; a missing folder when
+  /// `options.create_folder` is false (code SQLITE_CANTOPEN).
+  explicit EventStore(const std::filesystem::path& path, OpenOptions options = {});
   ~EventStore();
   EventStore(EventStore&&) noexcept;
   EventStore& operator=(EventStore&&) noexcept;
   EventStore(const EventStore&) = delete;
   EventStore& operator=(const EventStore&) = delete;
 
-  /// @brief Where the file found on opening was moved because it could not be used; empty when
-  /// the store opened as it was.
+  /// @brief Where the damaged file found on opening was kept; empty when none was set aside.
   [[nodiscard]] const std::optional<SetAside>& set_aside() const noexcept;
+
+  /// @brief What was done about damage found on opening (or during a later call, which repairs
+  /// the store and runs once more); empty when none was found. Front ends show `describe` of it.
+  [[nodiscard]] const std::optional<Repair>& repair() const noexcept;
+
+  /// @brief The facts `StoreInfo` lists.
+  [[nodiscard]] StoreInfo info() const;
 
   /// @brief The layout version of the file (`PRAGMA user_version`) this program writes.
   [[nodiscard]] static int schema_version() noexcept;
@@ -151,7 +214,16 @@ class FXSTORE_API EventStore {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  void note_repair(std::optional<Repair> repair) const;
+  // Runs `work` on the open store; when it meets damage, repairs the file and runs it again.
+  template <class Work>
+  auto repairing(Work&& work) const;
+
+  std::filesystem::path path_;
+  // Replaced when a call meets damage and the file is repaired, hence mutable.
+  mutable std::unique_ptr<State> state_;
+  mutable std::optional<Repair> repair_;
+  mutable std::optional<SetAside> set_aside_;
 };
 
 }  // namespace fxstore
