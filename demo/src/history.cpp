@@ -81,26 +81,35 @@ bool released_in(Frequency frequency, unsigned month) {
   }
 }
 
+bool has_schedule(const Indicator& indicator) {
+  return indicator.kind != FigureKind::none && indicator.minutes >= 0 &&
+         indicator.minutes < detail::tentative;
+}
+
+bool falls_on(const Schedule& schedule, Date day) {
+  const std::chrono::sys_days point{day};
+  if (schedule.frequency == Frequency::weekly || schedule.frequency == Frequency::fortnightly) {
+    return weekday{point} == schedule.day &&
+           (schedule.frequency == Frequency::weekly || detail::day_number(day) / 7 % 2 == 0);
+  }
+  return released_in(schedule.frequency, static_cast<unsigned>(day.month())) &&
+         Date{std::chrono::sys_days{day.year() / day.month() /
+                                    schedule.day[schedule.week_of_month]}} == day;
+}
+
 // The release days of one indicator from `first` to `last`.
 std::vector<Date> release_days(const Schedule& schedule, Date first, Date last) {
   std::vector<Date> days;
   if (schedule.frequency == Frequency::weekly || schedule.frequency == Frequency::fortnightly) {
-    for (Date day = first; day <= last; day = detail::add_days(day, 1)) {
-      const std::chrono::sys_days point{day};
-      if (weekday{point} != schedule.day)
-        continue;
-      if (schedule.frequency == Frequency::fortnightly && detail::day_number(day) / 7 % 2 != 0)
-        continue;
-      days.push_back(day);
-    }
+    for (Date day = first; day <= last; day = detail::add_days(day, 1))
+      if (falls_on(schedule, day))
+        days.push_back(day);
     return days;
   }
   for (auto month = first.year() / first.month(); month <= last.year() / last.month();
        month += std::chrono::months{1}) {
-    if (!released_in(schedule.frequency, static_cast<unsigned>(month.month())))
-      continue;
     const Date day{std::chrono::sys_days{month / schedule.day[schedule.week_of_month]}};
-    if (first <= day && day <= last)
+    if (first <= day && day <= last && falls_on(schedule, day))
       days.push_back(day);
   }
   return days;
@@ -242,8 +251,7 @@ std::vector<fxcore::CalendarEvent> release_history(fxcore::EventSource source, D
     return events;
   auto add_all = [&](std::span<const Indicator> indicators) {
     for (const Indicator& indicator : indicators) {
-      if (indicator.kind != FigureKind::none && indicator.minutes >= 0 &&
-          indicator.minutes < detail::tentative)
+      if (has_schedule(indicator))
         add_releases_of(indicator, source, first, last, seed, events);
     }
   };
@@ -254,6 +262,13 @@ std::vector<fxcore::CalendarEvent> release_history(fxcore::EventSource source, D
     return std::tie(left.date, left.time_of_day) < std::tie(right.date, right.time_of_day);
   });
   return events;
+}
+
+bool is_release_day(std::string_view currency, std::string_view name, Date day) {
+  const Indicator* indicator = detail::find_calendar_indicator(currency, name);
+  if (indicator == nullptr || !has_schedule(*indicator) || !day.ok())
+    return false;
+  return falls_on(schedule_of(*indicator, identity_of(*indicator)), day);
 }
 
 std::vector<fxcore::CalendarEvent> two_years_of_releases(fxcore::EventSource source, Date before,

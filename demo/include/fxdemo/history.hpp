@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "fxcore/calendar_event.hpp"
@@ -37,6 +38,14 @@ namespace fxdemo {
                                                                  std::chrono::year_month_day first,
                                                                  std::chrono::year_month_day last,
                                                                  std::uint32_t seed = 1);
+
+/// @brief Whether the schedule `release_history` follows releases the demo calendar's indicator
+/// `name` of `currency` on `day`: a monthly indicator on one day of each month, a weekly one on
+/// its weekday, a quarterly one and a rate decision in their months only. False for a name the
+/// calendar does not have, and for speeches, meetings and holidays, which follow no schedule.
+/// The calendar pages choose their days' releases by it, so that a page and the history agree.
+[[nodiscard]] bool is_release_day(std::string_view currency, std::string_view name,
+                                  std::chrono::year_month_day day);
 
 /// @brief `release_history` of the two years before `before` (the day before it is the last).
 [[nodiscard]] std::vector<fxcore::CalendarEvent> two_years_of_releases(
