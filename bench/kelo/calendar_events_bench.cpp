@@ -1,6 +1,7 @@
 // A month page (1,000 rows, about 2 MB) into rich events, beside the same page into event
 // records: reading everything the page says about each event should cost little more than the
-// records (goal: within 1.3 times).
+// records (goal: within 1.3 times). The same month as a plain fetch receives it, with the
+// calendar's embedded state read as well, within 1.2 times the rendered page into rich events.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,28 @@ void BM_MonthPageToRichEvents(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(events);
 }
 BENCHMARK(BM_MonthPageToRichEvents)->Unit(benchmark::kMillisecond);
+
+const std::string& month_page_as_sent() {
+  static const std::string page =
+      fxdemo::calendar_page_for_rows(1000, 1, fxdemo::PageShape::as_sent);
+  return page;
+}
+
+void BM_MonthPageAsSentToRichEvents(benchmark::State& state) {
+  const std::string& page = month_page_as_sent();
+  std::size_t events = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const fxcore::html::Document soup(page);
+    const fxcore::CalendarEvents rich = kelo::detail::read_calendar_events(
+        soup, 2026y / std::chrono::February / 1, kelo::forex_factory_calendar_address);
+    events = rich.size();
+    benchmark::DoNotOptimize(rich.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_MonthPageAsSentToRichEvents)->Unit(benchmark::kMillisecond);
 
 // The walks alone, on a tree built once.
 void BM_MonthTreeToRecords(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar_page_as_sent.hpp"
 #include "dates.hpp"
 #include "event_catalog.hpp"
 #include "fxdemo/pages.hpp"
@@ -288,16 +289,6 @@ void append_figure(std::string& out, std::string_view figure, std::string_view m
   out += "</span>\n      ";
 }
 
-// Better or worse than the forecast, as a trader reads it: for unemployment and claims a lower
-// figure is the better one.
-std::string_view actual_mark(const CalendarEvent& event) {
-  const auto actual = detail::figure_number(event.actual);
-  const auto forecast = detail::figure_number(event.forecast);
-  if (!actual || !forecast || *actual == *forecast)
-    return "";
-  return (*actual > *forecast) != detail::lower_is_better(event.name) ? "better" : "worse";
-}
-
 // The detail cell's hidden summary. Like everything in that cell it must stay clear of the
 // parser's words ("update", for one, holds "date").
 void append_flyout(std::string& out, const CalendarEvent& event) {
@@ -396,7 +387,7 @@ void append_event_row(std::string& out, const CalendarEvent& event, bool first_o
   out += "      </td>\n";
 
   out += "      <td class=\"calendar__cell calendar__actual actual\">";
-  append_figure(out, event.actual, actual_mark(event));
+  append_figure(out, event.actual, detail::actual_mark(event));
   out += "</td>\n";
 
   out += "      <td class=\"calendar__cell calendar__forecast forecast\">";
@@ -430,6 +421,18 @@ void append_event_row(std::string& out, const CalendarEvent& event, bool first_o
 
 }  // namespace
 
+namespace detail {
+
+std::string_view actual_mark(const CalendarEvent& event) {
+  const auto actual = figure_number(event.actual);
+  const auto forecast = figure_number(event.forecast);
+  if (!actual || !forecast || *actual == *forecast)
+    return "";
+  return (*actual > *forecast) != lower_is_better(event.name) ? "better" : "worse";
+}
+
+}  // namespace detail
+
 std::vector<CalendarEvent> calendar_events(Date first, Date last, std::uint32_t seed,
                                            std::optional<Date> today) {
   return detail::join_days(first, last, [&](Date day) {
@@ -459,7 +462,9 @@ std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint3
   return events;
 }
 
-std::string render_calendar_page(std::span<const CalendarEvent> events) {
+std::string render_calendar_page(std::span<const CalendarEvent> events, PageShape shape) {
+  if (shape == PageShape::as_sent)
+    return detail::render_page_as_sent(events);
   std::string out;
   out.reserve(4096 + events.size() * 2200);
   append_head(out);
@@ -476,17 +481,18 @@ std::string render_calendar_page(std::span<const CalendarEvent> events) {
   return out;
 }
 
-std::string calendar_page(Date first, Date last, std::uint32_t seed, std::optional<Date> today) {
-  return render_calendar_page(calendar_events(first, last, seed, today));
+std::string calendar_page(Date first, Date last, std::uint32_t seed, std::optional<Date> today,
+                          PageShape shape) {
+  return render_calendar_page(calendar_events(first, last, seed, today), shape);
 }
 
 std::string calendar_page_at(Date first, Date last, std::chrono::local_seconds now,
-                             std::uint32_t seed) {
-  return render_calendar_page(calendar_events_at(first, last, now, seed));
+                             std::uint32_t seed, PageShape shape) {
+  return render_calendar_page(calendar_events_at(first, last, now, seed), shape);
 }
 
-std::string calendar_page_for_rows(std::size_t rows, std::uint32_t seed) {
-  return render_calendar_page(calendar_events_for_rows(rows, seed));
+std::string calendar_page_for_rows(std::size_t rows, std::uint32_t seed, PageShape shape) {
+  return render_calendar_page(calendar_events_for_rows(rows, seed), shape);
 }
 
 }  // namespace fxdemo

@@ -22,17 +22,31 @@ void send(httplib::Response& response, std::string body, const char* content_typ
   set_unencoded_body(response, std::move(body), content_type);
 }
 
+PageShape calendar_shape(CalendarShapes shapes, Date first) {
+  switch (shapes) {
+    case CalendarShapes::as_sent:
+      return PageShape::as_sent;
+    case CalendarShapes::by_day:
+      return static_cast<unsigned>(first.day()) % 2 == 1 ? PageShape::as_sent : PageShape::rendered;
+    case CalendarShapes::rendered:
+      break;
+  }
+  return PageShape::rendered;
+}
+
 // The page a route names, as the scraping service would send it.
 void fill_reply(httplib::Response& response, const PageRoute& route, std::string_view url,
                 const DemoServiceOptions& options, Date today,
                 std::optional<std::chrono::local_seconds> now) {
   switch (route.kind) {
-    case PageKind::calendar:
+    case PageKind::calendar: {
+      const PageShape shape = calendar_shape(options.calendar_shapes, route.first);
       send(response,
-           now ? calendar_page_at(route.first, route.last, *now, options.seed)
-               : calendar_page(route.first, route.last, options.seed, today),
+           now ? calendar_page_at(route.first, route.last, *now, options.seed, shape)
+               : calendar_page(route.first, route.last, options.seed, today, shape),
            html_type);
       return;
+    }
     case PageKind::news_list:
       send(response, news_page(options.news_stories, options.seed), html_type);
       return;

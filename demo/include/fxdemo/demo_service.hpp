@@ -21,6 +21,13 @@
 namespace fxdemo {
 
 /// @brief How a `DemoService` generates its pages.
+/// @brief Which shape the demo service sends its calendar pages in (`PageShape`).
+enum class CalendarShapes {
+  rendered,  ///< every page as it stands after the page's scripts ran
+  as_sent,   ///< every page as a plain fetch receives it
+  by_day,    ///< by the first day a page shows: odd days of the month as sent, even rendered
+};
+
 struct DemoServiceOptions {
   std::uint32_t seed = 1;  ///< Seed of every generated page.
   /// The day that "today", "this week" and the like count from; the local date (read at each
@@ -32,6 +39,9 @@ struct DemoServiceOptions {
   /// Called on the service's threads.
   std::function<std::chrono::local_seconds()> clock;
   std::size_t news_stories = 40;  ///< Stories on the news list.
+  /// The shape of the calendar pages, so that readers meet the pages as sent beside the
+  /// rendered ones.
+  CalendarShapes calendar_shapes = CalendarShapes::rendered;
 };
 
 /// @brief The stand-in service: listens on 127.0.0.1 with an ephemeral port from construction

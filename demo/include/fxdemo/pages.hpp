@@ -93,6 +93,20 @@ std::vector<CalendarEvent> calendar_events_at(Date first, Date last, std::chrono
 /// @brief Exactly `rows` events on consecutive days from Sunday 4 January 2026 on.
 std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint32_t seed = 1);
 
+/// @brief The two ways the calendar page reaches a reader.
+enum class PageShape {
+  /// As it stands after the page's scripts ran (what `render_calendar_page` describes).
+  rendered,
+  /// As a plain fetch receives it: the calendar in a form inside `#flexBox_flex_calendar_mainCal`
+  /// after a sidebar's small month calendar, one `section` only; the day's date in one cell
+  /// spanning its rows (`rowspan`), grey rows for released events and alt rows every other day;
+  /// impact icons, revised figures and detail links without titles or addresses; "All Day" and
+  /// "Tentative" repeated on every row; and the week's events embedded as the calendar's state
+  /// (`window.calendarComponentStates[1] = {...}`, in JavaScript) with each event's id, figures,
+  /// revision and detail address.
+  as_sent,
+};
+
 /// @brief A full Forex Factory-like calendar page showing `events` (in the order given).
 ///
 /// The body holds a header `section` and then the calendar `section`, whose
@@ -103,19 +117,23 @@ std::vector<CalendarEvent> calendar_events_for_rows(std::size_t rows, std::uint3
 /// `-gra` with its title), a detail link (`#detail=<id>`), a `better` or `worse` mark on an
 /// actual figure that beat or missed its forecast (lower is better for unemployment and claims),
 /// and a `revised` previous figure titled "Revised from ...". Each row is about 2 KB of markup.
-std::string render_calendar_page(std::span<const CalendarEvent> events);
+/// With `PageShape::as_sent`, the page as a plain fetch receives it (see `PageShape`).
+std::string render_calendar_page(std::span<const CalendarEvent> events,
+                                 PageShape shape = PageShape::rendered);
 
 /// @brief `render_calendar_page(calendar_events(first, last, seed, today))`.
 std::string calendar_page(Date first, Date last, std::uint32_t seed = 1,
-                          std::optional<Date> today = std::nullopt);
+                          std::optional<Date> today = std::nullopt,
+                          PageShape shape = PageShape::rendered);
 
 /// @brief `render_calendar_page(calendar_events_at(first, last, now, seed))`.
 std::string calendar_page_at(Date first, Date last, std::chrono::local_seconds now,
-                             std::uint32_t seed = 1);
+                             std::uint32_t seed = 1, PageShape shape = PageShape::rendered);
 
 /// @brief `render_calendar_page(calendar_events_for_rows(rows, seed))`: a page of a chosen size
 /// for benchmarks (1,000 rows make about 2 MB).
-std::string calendar_page_for_rows(std::size_t rows, std::uint32_t seed = 1);
+std::string calendar_page_for_rows(std::size_t rows, std::uint32_t seed = 1,
+                                   PageShape shape = PageShape::rendered);
 
 // ---------------------------------------------------------------------------------------------
 // Forex Factory news
