@@ -1,6 +1,6 @@
 // The event store: saving a month of 1,000 events with change detection (the first look at the
-// month, and a refresh with a few changes), and loading one indicator's history from a store
-// that holds two years of both sources.
+// month, and a refresh with a few changes), loading one indicator's history from a store that
+// holds two years of both sources, and opening and saving into a store of ten years.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "fxdemo/history.hpp"
 #include "fxdemo/pages.hpp"
 #include "fxstore/event_store.hpp"
+#include "fxstore/maintenance.hpp"
 #include "page_faults.hpp"
 
 namespace {
@@ -162,5 +163,74 @@ void BM_HistoryOfOneIndicator(benchmark::State& state) {
   state.counters["stored_events"] = stored;
 }
 BENCHMARK(BM_HistoryOfOneIndicator)->Unit(benchmark::kMillisecond);
+
+// Ten years of both sources, every month saved once, plus the demo's release history: the store
+// of a user who has kept the desk running for a decade. Made once per run of the program.
+std::filesystem::path ten_year_store() {
+  static const StoreFolder folder;
+  static const bool filled = [] {
+    fxstore::EventStore store(folder.file());
+    const sys_seconds seen = clock_at(0);
+    for (auto month = 2016y / March; month < 2026y / March; month += months{1}) {
+      const auto first = month / 1d;
+      const year_month_day last{month / std::chrono::last};
+      for (std::uint32_t seed : {1u, 2u, 3u}) {
+        fxcore::CalendarEvents events = calendar_month(fxdemo::calendar_events(first, last, seed));
+        for (CalendarEvent& event : events)
+          event.id += "-" + std::to_string(seed);
+        (void)store.save({EventSource::forex_factory, first, last}, events, seen);
+      }
+      (void)store.save({EventSource::fx_street, first, last},
+                       widget_days(fxdemo::widget_events(first, last)), seen);
+    }
+    return true;
+  }();
+  (void)filled;
+  return folder.file();
+}
+
+void BM_OpenTenYearStore(benchmark::State& state) {
+  const std::filesystem::path file = ten_year_store();
+  const double stored = static_cast<double>(fxstore::EventStore(file).info().events);
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const fxstore::EventStore store(file);
+    benchmark::DoNotOptimize(&store);
+  }
+  state.counters["stored_events"] = stored;
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
+}
+BENCHMARK(BM_OpenTenYearStore)->Unit(benchmark::kMillisecond);
+
+// What every opening cost before the full check ran only on request or on damage.
+void BM_FullCheckTenYearStore(benchmark::State& state) {
+  const std::filesystem::path file = ten_year_store();
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fxstore::check_store(file));
+}
+BENCHMARK(BM_FullCheckTenYearStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ResaveMonthInTenYearStore(benchmark::State& state) {
+  const std::filesystem::path file = ten_year_store();
+  fxstore::EventStore store(file);
+  const fxstore::Period month{EventSource::forex_factory, 2026y / February / 1,
+                              2026y / February / 28};
+  fxcore::CalendarEvents events =
+      calendar_month(fxdemo::calendar_events(month.first, month.last, 1));
+  for (CalendarEvent& event : events)
+    event.id += "-1";
+  std::int64_t step = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    ++step;
+    // A refresh: an actual released and a forecast revised.
+    events[events.size() / 3].actual = figure(std::to_string(step) + "%");
+    events[events.size() / 2].forecast = figure(std::to_string(step) + "K");
+    benchmark::DoNotOptimize(store.save(month, events, clock_at(step)));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+}
+BENCHMARK(BM_ResaveMonthInTenYearStore)->Unit(benchmark::kMillisecond);
 
 }  // namespace

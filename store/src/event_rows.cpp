@@ -1,6 +1,6 @@
 #include "event_rows.hpp"
 
-#include <charconv>
+#include <stdexcept>
 
 namespace fxstore::detail {
 namespace {
@@ -16,7 +16,8 @@ Outcome outcome_from_text(std::string_view text) noexcept {
   return Outcome::none;
 }
 
-// A figure takes four columns: text, value, unit, mark.
+// A figure takes four columns: text, value, unit, mark, named after it ("actual",
+// "actual_value", "actual_unit", "actual_mark").
 fxcore::Figure read_figure(const Statement& row, int column) {
   fxcore::Figure figure;
   figure.text = row.text(column);
@@ -26,203 +27,119 @@ fxcore::Figure read_figure(const Statement& row, int column) {
   return figure;
 }
 
-void bind_figure(Statement& statement, int index, const fxcore::Figure& figure) {
-  statement.bind(index, figure.text);
-  statement.bind(index + 1, figure.value);
-  statement.bind(index + 2, figure.unit);
-  statement.bind(index + 3, fxcore::to_string(figure.mark));
+void bind_figure(Statement& statement, std::string_view name, const fxcore::Figure& figure) {
+  const std::string prefix = ":" + std::string(name);
+  statement.bind(prefix, std::string_view(figure.text));
+  statement.bind(prefix + "_value", figure.value);
+  statement.bind(prefix + "_unit", std::string_view(figure.unit));
+  statement.bind(prefix + "_mark", fxcore::to_string(figure.mark));
 }
 
 std::chrono::sys_seconds seconds_at(std::int64_t count) {
   return std::chrono::sys_seconds{std::chrono::seconds{count}};
 }
 
-std::string time_of(const CalendarEvent& event) {
-  return event.time_text;
-}
-std::string date_of(const CalendarEvent& event) {
-  return day_text(event.date);
-}
-std::string impact_of(const CalendarEvent& event) {
-  return std::string(fxcore::to_string(event.impact));
-}
-std::string actual_of(const CalendarEvent& event) {
-  return event.actual.text;
-}
-std::string forecast_of(const CalendarEvent& event) {
-  return event.forecast.text;
-}
-std::string previous_of(const CalendarEvent& event) {
-  return event.previous.text;
-}
-std::string revised_from_of(const CalendarEvent& event) {
-  return event.previous_revised_from;
-}
-std::string currency_of(const CalendarEvent& event) {
-  return event.currency;
-}
-std::string name_of(const CalendarEvent& event) {
-  return event.name;
-}
-std::string country_of(const CalendarEvent& event) {
-  return event.country_code;
-}
-std::string detail_url_of(const CalendarEvent& event) {
-  return event.detail_url;
-}
-std::string actual_mark_of(const CalendarEvent& event) {
-  return std::string(fxcore::to_string(event.actual.mark));
-}
-std::string forecast_mark_of(const CalendarEvent& event) {
-  return std::string(fxcore::to_string(event.forecast.mark));
-}
-std::string previous_mark_of(const CalendarEvent& event) {
-  return std::string(fxcore::to_string(event.previous.mark));
+std::string joined(std::string_view prefix) {
+  std::string text;
+  for (const std::string_view column : event_data_columns) {
+    if (!text.empty())
+      text += ", ";
+    text += prefix;
+    text += column;
+  }
+  return text;
 }
 
-// The clock time in minutes, for a time text that stayed while its reading changed.
-std::string minute_of(const CalendarEvent& event) {
-  return event.time_of_day ? std::to_string(event.time_of_day->count()) : std::string();
-}
-
-constexpr std::array fields = {
-    TrackedField{"date", ChangeKind::time_moved, date_of},
-    TrackedField{"time", ChangeKind::time_moved, time_of},
-    TrackedField{"minute", std::nullopt, minute_of},
-    TrackedField{"impact", ChangeKind::impact_changed, impact_of},
-    TrackedField{"actual", ChangeKind::actual_released, actual_of},
-    TrackedField{"forecast", ChangeKind::forecast_revised, forecast_of},
-    TrackedField{"previous", ChangeKind::previous_revised, previous_of},
-    TrackedField{"previous_revised_from", std::nullopt, revised_from_of},
-    TrackedField{"actual_mark", std::nullopt, actual_mark_of},
-    TrackedField{"forecast_mark", std::nullopt, forecast_mark_of},
-    TrackedField{"previous_mark", std::nullopt, previous_mark_of},
-    TrackedField{"currency", std::nullopt, currency_of},
-    TrackedField{"name", std::nullopt, name_of},
-    TrackedField{"country_code", std::nullopt, country_of},
-    TrackedField{"detail_url", std::nullopt, detail_url_of},
-};
-
-template <class Number>
-bool read_number(std::string_view text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
+// The position of `column` in what `event_columns()` selects.
+constexpr int position_of(std::string_view column) {
+  if (column == "id")
+    return 0;
+  for (std::size_t index = 0; index < event_data_columns.size(); ++index) {
+    if (event_data_columns[index] == column)
+      return static_cast<int>(index) + 1;
+  }
+  for (std::size_t index = 0; index < event_record_columns.size(); ++index) {
+    if (event_record_columns[index] == column)
+      return static_cast<int>(event_data_columns.size() + index) + 1;
+  }
+  throw std::logic_error("no such column");
 }
 
 }  // namespace
 
+std::string event_columns() {
+  std::string text = "id, " + joined("");
+  for (const std::string_view column : event_record_columns) {
+    text += ", ";
+    text += column;
+  }
+  return text;
+}
+
+std::string insert_event_sql(std::string_view conflict) {
+  std::string sql = "INSERT INTO events (" + joined("") +
+                    ", event_key, first_seen, last_seen, listed) VALUES (" + joined(":") +
+                    ", :event_key, :first_seen, :last_seen, :listed)";
+  sql += conflict;
+  return sql;
+}
+
+std::string update_event_sql() {
+  return "UPDATE events SET (" + joined("") + ", last_seen, listed) = (" + joined(":") +
+         ", :last_seen, 1) WHERE id = :id";
+}
+
 EventRow read_event_row(const Statement& row) {
   EventRow result;
-  result.id = row.integer(0);
+  result.id = row.integer(position_of("id"));
   CalendarEvent& event = result.stored.event;
-  event.source = source_from_text(row.text(1));
-  event.id = row.text(2);
-  event.date = day_from_text(row.text(3));
-  if (!row.is_null(4))
-    event.time_of_day = std::chrono::minutes{row.integer(4)};
-  event.time_text = row.text(5);
-  event.currency = row.text(6);
-  event.country_code = row.text(7);
-  event.name = row.text(8);
-  event.impact = fxcore::impact_from_string(row.text(9));
-  event.actual = read_figure(row, 10);
-  event.forecast = read_figure(row, 14);
-  event.previous = read_figure(row, 18);
-  event.previous_revised_from = row.text(22);
-  event.detail_url = row.text(23);
-  result.stored.first_seen = seconds_at(row.integer(24));
-  result.stored.last_seen = seconds_at(row.integer(25));
-  result.listing = row.is_null(26)        ? Listing::imported
-                   : row.integer(26) != 0 ? Listing::listed
-                                          : Listing::gone;
+  event.source = source_from_text(row.text(position_of("source")));
+  event.id = row.text(position_of("page_id"));
+  event.date = day_from_text(row.text(position_of("day")));
+  if (constexpr int minute = position_of("minute"); !row.is_null(minute))
+    event.time_of_day = std::chrono::minutes{row.integer(minute)};
+  event.time_text = row.text(position_of("time_text"));
+  event.currency = row.text(position_of("currency"));
+  event.country_code = row.text(position_of("country_code"));
+  event.name = row.text(position_of("name"));
+  event.impact = fxcore::impact_from_string(row.text(position_of("impact")));
+  event.actual = read_figure(row, position_of("actual"));
+  event.forecast = read_figure(row, position_of("forecast"));
+  event.previous = read_figure(row, position_of("previous"));
+  event.previous_revised_from = row.text(position_of("previous_revised_from"));
+  event.detail_url = row.text(position_of("detail_url"));
+  result.stored.first_seen = seconds_at(row.integer(position_of("first_seen")));
+  result.stored.last_seen = seconds_at(row.integer(position_of("last_seen")));
+  constexpr int listed = position_of("listed");
+  result.listing = row.is_null(listed)        ? Listing::imported
+                   : row.integer(listed) != 0 ? Listing::listed
+                                              : Listing::gone;
   result.stored.gone = result.listing == Listing::gone;
-  result.key = row.text(27);
+  result.key = row.text(position_of("event_key"));
   return result;
 }
 
 void bind_event_data(Statement& statement, const CalendarEvent& event) {
-  statement.bind(1, fxcore::to_string(event.source));
-  statement.bind(2, event.id);
-  const std::string day = day_text(event.date);
-  if (day.empty())
-    statement.bind_null(3);
+  statement.bind(":source", fxcore::to_string(event.source));
+  statement.bind(":page_id", std::string_view(event.id));
+  if (const std::string day = day_text(event.date); day.empty())
+    statement.bind_null(statement.parameter(":day"));
   else
-    statement.bind(3, day);
+    statement.bind(":day", std::string_view(day));
   if (event.time_of_day)
-    statement.bind(4, static_cast<std::int64_t>(event.time_of_day->count()));
+    statement.bind(":minute", static_cast<std::int64_t>(event.time_of_day->count()));
   else
-    statement.bind_null(4);
-  statement.bind(5, event.time_text);
-  statement.bind(6, event.currency);
-  statement.bind(7, event.country_code);
-  statement.bind(8, event.name);
-  statement.bind(9, fxcore::to_string(event.impact));
-  bind_figure(statement, 10, event.actual);
-  bind_figure(statement, 14, event.forecast);
-  bind_figure(statement, 18, event.previous);
-  statement.bind(22, event.previous_revised_from);
-  statement.bind(23, event.detail_url);
-}
-
-std::string day_text(const std::optional<std::chrono::year_month_day>& day) {
-  if (!day || !day->ok())
-    return {};
-  const int year = static_cast<int>(day->year());
-  if (year < 0 || year > 9999)
-    return {};
-  const auto month = static_cast<unsigned>(day->month());
-  const auto mday = static_cast<unsigned>(day->day());
-  std::string text(10, '-');
-  text[0] = static_cast<char>('0' + year / 1000);
-  text[1] = static_cast<char>('0' + year / 100 % 10);
-  text[2] = static_cast<char>('0' + year / 10 % 10);
-  text[3] = static_cast<char>('0' + year % 10);
-  text[5] = static_cast<char>('0' + month / 10);
-  text[6] = static_cast<char>('0' + month % 10);
-  text[8] = static_cast<char>('0' + mday / 10);
-  text[9] = static_cast<char>('0' + mday % 10);
-  return text;
-}
-
-std::optional<std::chrono::year_month_day> day_from_text(std::string_view text) {
-  int year = 0;
-  unsigned month = 0;
-  unsigned day = 0;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-      !read_number(text.substr(0, 4), year) || !read_number(text.substr(5, 2), month) ||
-      !read_number(text.substr(8, 2), day))
-    return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
-                                         std::chrono::day{day}};
-  if (!date.ok())
-    return std::nullopt;
-  return date;
-}
-
-fxcore::EventSource source_from_text(std::string_view text) noexcept {
-  return text == fxcore::to_string(fxcore::EventSource::fx_street)
-             ? fxcore::EventSource::fx_street
-             : fxcore::EventSource::forex_factory;
-}
-
-std::span<const TrackedField> tracked_fields() noexcept {
-  return fields;
-}
-
-std::optional<ChangeKind> change_kind_of(std::string_view field, std::string_view old_text,
-                                         std::string_view new_text) noexcept {
-  if (field == listed_field) {
-    if (new_text == gone_text)
-      return ChangeKind::event_gone;
-    if (new_text == listed_text && old_text != new_text)
-      return ChangeKind::event_added;
-    return std::nullopt;
-  }
-  for (const TrackedField& tracked : fields) {
-    if (tracked.name == field)
-      return tracked.kind;
-  }
-  return std::nullopt;
+    statement.bind_null(statement.parameter(":minute"));
+  statement.bind(":time_text", std::string_view(event.time_text));
+  statement.bind(":currency", std::string_view(event.currency));
+  statement.bind(":country_code", std::string_view(event.country_code));
+  statement.bind(":name", std::string_view(event.name));
+  statement.bind(":impact", fxcore::to_string(event.impact));
+  bind_figure(statement, "actual", event.actual);
+  bind_figure(statement, "forecast", event.forecast);
+  bind_figure(statement, "previous", event.previous);
+  statement.bind(":previous_revised_from", std::string_view(event.previous_revised_from));
+  statement.bind(":detail_url", std::string_view(event.detail_url));
 }
 
 }  // namespace fxstore::detail

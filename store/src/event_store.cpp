@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "change_detection.hpp"
 #include "event_rows.hpp"
 #include "schema.hpp"
 #include "store_file.hpp"
@@ -19,6 +20,7 @@ namespace fxstore {
 
 using detail::EventRow;
 using detail::Listing;
+using detail::LookedAt;
 using detail::ResetOnExit;
 using detail::Statement;
 using fxcore::CalendarEvent;
@@ -31,34 +33,8 @@ constexpr int write_attempts = 4;
 constexpr std::chrono::milliseconds retry_pause{100};
 
 std::string select_events_where(std::string_view condition) {
-  std::string sql = "SELECT ";
-  sql += detail::event_columns;
-  sql += " FROM events WHERE ";
-  sql += condition;
-  sql += " ORDER BY day, minute, id";
-  return sql;
-}
-
-std::string insert_event_sql(std::string_view conflict) {
-  std::string sql = "INSERT INTO events (";
-  sql += detail::event_data_columns;
-  sql += ", event_key, first_seen, last_seen, listed) VALUES (";
-  for (int column = 1; column <= detail::event_data_column_count + 4; ++column) {
-    sql += '?';
-    sql += column == detail::event_data_column_count + 4 ? ')' : ',';
-  }
-  sql += conflict;
-  return sql;
-}
-
-std::string update_event_sql() {
-  std::string sql = "UPDATE events SET (";
-  sql += detail::event_data_columns;
-  sql += ", last_seen, listed) = (";
-  for (int column = 1; column <= detail::event_data_column_count + 1; ++column)
-    sql += "?,";
-  sql += "1) WHERE id = ?";
-  return sql;
+  return "SELECT " + detail::event_columns() + " FROM events WHERE " + std::string(condition) +
+         " ORDER BY day, minute, id";
 }
 
 constexpr std::string_view revisions_of_indicator_sql =
@@ -86,41 +62,6 @@ std::string day_after(const std::chrono::year_month_day& day, int days) {
       std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{days}});
 }
 
-// The days of one source that saves have covered, as disjoint ranges of day texts in order.
-struct LookedAt {
-  std::vector<std::pair<std::string, std::string>> ranges;
-
-  [[nodiscard]] bool covers(const std::string& day) const {
-    if (day.empty())
-      return !ranges.empty();
-    // The last range starting on or before `day` is the only one that can hold it.
-    const auto after = std::upper_bound(
-        ranges.begin(), ranges.end(), day,
-        [](const std::string& text, const auto& range) { return text < range.first; });
-    return after != ranges.begin() && day <= std::prev(after)->second;
-  }
-  [[nodiscard]] bool overlaps(const std::string& first, const std::string& last) const {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-      return range.first <= last && first <= range.second;
-    });
-  }
-};
-
-Change change_for(ChangeKind kind, const CalendarEvent& event, std::string key,
-                  std::string old_text, std::string new_text, std::chrono::sys_seconds at) {
-  Change change;
-  change.kind = kind;
-  change.event_key = std::move(key);
-  change.source = event.source;
-  change.date = event.date;
-  change.currency = event.currency;
-  change.name = event.name;
-  change.old_text = std::move(old_text);
-  change.new_text = std::move(new_text);
-  change.at = at;
-  return change;
-}
-
 }  // namespace
 
 struct EventStore::State {
@@ -143,9 +84,10 @@ struct EventStore::State {
                                 select_events_where("source = ?1 AND currency = ?2 AND name = ?3")};
   Statement revisions_of_indicator{*connection, revisions_of_indicator_sql};
   Statement revisions_of_period{*connection, revisions_of_period_sql};
-  Statement insert_event{*connection, insert_event_sql("")};
-  Statement import_event{*connection, insert_event_sql(" ON CONFLICT (event_key) DO NOTHING")};
-  Statement update_event{*connection, update_event_sql()};
+  Statement insert_event{*connection, detail::insert_event_sql("")};
+  Statement import_event{*connection,
+                         detail::insert_event_sql(" ON CONFLICT (event_key) DO NOTHING")};
+  Statement update_event{*connection, detail::update_event_sql()};
   Statement touch_event{*connection, "UPDATE events SET last_seen = ? WHERE id = ?"};
   Statement touch_period{*connection,
                          "UPDATE events SET last_seen = ?4 WHERE source = ?1 AND day BETWEEN ?2 "
@@ -162,16 +104,11 @@ struct EventStore::State {
 
   // Runs `work` between `begin` and COMMIT; rolls back when it throws.
   template <class Work>
-  auto in_transaction(const char* begin, Work&& work) {
-    connection->execute(begin);
-    try {
-      auto result = work();
-      connection->execute("COMMIT");
-      return result;
-    } catch (...) {
-      sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+  auto in_transaction(detail::Transaction::Kind kind, Work&& work) {
+    detail::Transaction transaction(*connection, kind);
+    auto result = work();
+    transaction.commit();
+    return result;
   }
 
   // Runs `work` in one write transaction, again from the start while another process holds the
@@ -180,7 +117,7 @@ struct EventStore::State {
   auto write(Work&& work) {
     for (int attempt = 1;; ++attempt) {
       try {
-        return in_transaction("BEGIN IMMEDIATE", work);
+        return in_transaction(detail::Transaction::Kind::write, work);
       } catch (const StoreError& error) {
         if (!detail::is_busy(error) || attempt == write_attempts)
           throw;
@@ -193,7 +130,7 @@ struct EventStore::State {
   // another process saves.
   template <class Work>
   auto read(Work&& work) {
-    return in_transaction("BEGIN", work);
+    return in_transaction(detail::Transaction::Kind::read, work);
   }
 
   LookedAt looked_at(fxcore::EventSource source) {
@@ -258,29 +195,27 @@ struct EventStore::State {
                       std::chrono::sys_seconds seen, bool listed) {
     detail::bind_event_data(statement, event);
     const auto stamp = static_cast<std::int64_t>(seen.time_since_epoch().count());
-    int index = detail::event_data_column_count;
-    statement.bind(++index, key);
-    statement.bind(++index, stamp);
-    statement.bind(++index, stamp);
+    statement.bind(":event_key", std::string_view(key));
+    statement.bind(":first_seen", stamp);
+    statement.bind(":last_seen", stamp);
     if (listed)
-      statement.bind(++index, std::int64_t{1});
+      statement.bind(":listed", std::int64_t{1});
     else
-      statement.bind_null(++index);
+      statement.bind_null(statement.parameter(":listed"));
     statement.run();
     return sqlite3_last_insert_rowid(connection->handle());
   }
 
-  void update(const EventRow& row, const CalendarEvent& event, std::chrono::sys_seconds seen) {
+  void update(std::int64_t id, const CalendarEvent& event, std::chrono::sys_seconds seen) {
     detail::bind_event_data(update_event, event);
-    update_event.bind(detail::event_data_column_count + 1,
-                      static_cast<std::int64_t>(seen.time_since_epoch().count()));
-    update_event.bind(detail::event_data_column_count + 2, row.id);
+    update_event.bind(":last_seen", static_cast<std::int64_t>(seen.time_since_epoch().count()));
+    update_event.bind(":id", id);
     update_event.run();
   }
 
-  void touch(const EventRow& row, std::chrono::sys_seconds seen) {
+  void touch(std::int64_t id, std::chrono::sys_seconds seen) {
     touch_event.bind(1, static_cast<std::int64_t>(seen.time_since_epoch().count()));
-    touch_event.bind(2, row.id);
+    touch_event.bind(2, id);
     touch_event.run();
   }
 
@@ -329,79 +264,46 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
   }
 
   return write([&] {
-    SaveResult result;
-    result.saved_at = now;
     const LookedAt looked = looked_at(period.source);
-    result.first_look = !looked.overlaps(first, last);
-
     events_of_period.bind(1, source);
     events_of_period.bind(2, first);
     events_of_period.bind(3, last);
-    std::vector<EventRow> held = rows_of(events_of_period);
-    std::unordered_map<std::string_view, std::size_t> held_index;
-    held_index.reserve(held.size());
-    for (std::size_t index = 0; index < held.size(); ++index)
-      held_index.emplace(held[index].key, index);
-    std::vector<bool> matched(held.size(), false);
-
-    std::unordered_set<std::string> keys_seen;
-    keys_seen.reserve(events.size());
+    detail::HeldRows held{rows_of(events_of_period), {}};
+    std::unordered_set<std::string_view> in_period;
+    in_period.reserve(held.in_period.size());
+    for (const EventRow& row : held.in_period)
+      in_period.insert(row.key);
     for (const CalendarEvent& event : events) {
       std::string key = fxcore::event_key(event);
-      if (!keys_seen.insert(key).second)
+      if (in_period.contains(key) || held.elsewhere.contains(key))
         continue;
-      std::optional<EventRow> outside;
-      const EventRow* row = nullptr;
-      if (const auto found = held_index.find(key); found != held_index.end()) {
-        matched[found->second] = true;
-        row = &held[found->second];
-      } else if ((outside = row_by_key(key))) {
-        row = &*outside;
-      }
-
-      if (row == nullptr) {
-        const std::int64_t id = insert(insert_event, event, key, now, true);
-        if (looked.covers(detail::day_text(event.date))) {
-          add_revision(id, detail::listed_field, "", detail::listed_text, now);
-          result.changes.push_back(change_for(ChangeKind::event_added, event, key, "", "", now));
-        }
-        continue;
-      }
-
-      bool changed = row->listing != Listing::listed;
-      for (const detail::TrackedField& field : detail::tracked_fields()) {
-        std::string old_text = field.text(row->stored.event);
-        std::string new_text = field.text(event);
-        if (old_text == new_text)
-          continue;
-        changed = true;
-        add_revision(row->id, field.name, old_text, new_text, now);
-        if (field.kind) {
-          result.changes.push_back(
-              change_for(*field.kind, event, key, std::move(old_text), std::move(new_text), now));
-        }
-      }
-      if (row->listing == Listing::gone) {
-        add_revision(row->id, detail::listed_field, detail::gone_text, detail::listed_text, now);
-        result.changes.push_back(change_for(ChangeKind::event_added, event, key, "", "", now));
-      }
-      // Units, numbers and marks follow from the texts compared above, the page id from the key.
-      if (changed || row->stored.event != event)
-        update(*row, event, now);
-      else if (outside)
-        touch(*row, now);  // the period's own events are stamped all at once below
+      if (std::optional<EventRow> row = row_by_key(key))
+        held.elsewhere.emplace(std::move(key), std::move(*row));
     }
 
-    for (std::size_t index = 0; index < held.size(); ++index) {
-      const EventRow& row = held[index];
-      if (matched[index] || row.listing != Listing::listed)
-        continue;
-      mark_gone.bind(1, row.id);
-      mark_gone.run();
-      add_revision(row.id, detail::listed_field, detail::listed_text, detail::gone_text, now);
-      result.changes.push_back(
-          change_for(ChangeKind::event_gone, row.stored.event, row.key, "", "", now));
+    detail::SavePlan plan = detail::plan_save(period, events, held, looked, now);
+    std::vector<std::int64_t> ids(plan.writes.size());
+    for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+      const detail::RowWrite& row = plan.writes[index];
+      ids[index] = row.id;
+      switch (row.action) {
+        case detail::RowWrite::Action::insert:
+          ids[index] = insert(insert_event, *row.event, row.key, now, true);
+          break;
+        case detail::RowWrite::Action::update:
+          update(row.id, *row.event, now);
+          break;
+        case detail::RowWrite::Action::touch:
+          touch(row.id, now);
+          break;
+        case detail::RowWrite::Action::mark_gone:
+          mark_gone.bind(1, row.id);
+          mark_gone.run();
+          break;
+      }
     }
+    for (const detail::RevisionWrite& revision : plan.revisions)
+      add_revision(ids[revision.row], revision.field, revision.old_text, revision.new_text, now);
     // One statement stamps every event the result listed in the period, rather than one each.
     touch_period.bind(1, source);
     touch_period.bind(2, first);
@@ -409,7 +311,7 @@ SaveResult EventStore::State::save(const Period& period, std::span<const Calenda
     touch_period.bind(4, static_cast<std::int64_t>(now.time_since_epoch().count()));
     touch_period.run();
     remember_looked_at(period, looked);
-    return result;
+    return std::move(plan.result);
   });
 }
 

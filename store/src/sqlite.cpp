@@ -1,5 +1,8 @@
 #include "sqlite.hpp"
 
+#include <algorithm>
+#include <array>
+
 namespace fxstore::detail {
 
 void throw_error(sqlite3* db, int code, std::string_view what) {
@@ -95,7 +98,12 @@ void Statement::bind_null(int index) {
 }
 
 int Statement::parameter(std::string_view name) const {
-  const int index = sqlite3_bind_parameter_index(statement_, std::string(name).c_str());
+  // The database wants a terminated name; ours are short, so no allocation is needed.
+  std::array<char, 64> terminated{};
+  if (name.size() >= terminated.size())
+    throw StoreError("a store parameter name is too long: " + std::string(name), 0);
+  std::copy(name.begin(), name.end(), terminated.begin());
+  const int index = sqlite3_bind_parameter_index(statement_, terminated.data());
   if (index == 0)
     throw StoreError("a store statement has no parameter " + std::string(name), 0);
   return index;

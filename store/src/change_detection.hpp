@@ -1,0 +1,72 @@
+#pragma once
+
+// What a save changes, decided from what the store holds and what the query returned, with
+// nothing of the database: the SQL writer carries out the plan.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "event_fields.hpp"
+#include "fxstore/event_store.hpp"
+
+namespace fxstore::detail {
+
+/// The days of one source that saves have covered, as disjoint ranges of day texts in order.
+struct LookedAt {
+  std::vector<std::pair<std::string, std::string>> ranges;
+
+  /// True when `day` ("2026-03-11") lies in a range; for an undated event, when any day does.
+  [[nodiscard]] bool covers(const std::string& day) const;
+  /// True when a range shares a day with `first` to `last`.
+  [[nodiscard]] bool overlaps(const std::string& first, const std::string& last) const;
+};
+
+/// What the store holds that a save may touch: the events of its period, and the events of the
+/// result's keys held on other days (moved in).
+struct HeldRows {
+  std::vector<EventRow> in_period;
+  std::unordered_map<std::string, EventRow> elsewhere;
+};
+
+/// One write to the events table.
+struct RowWrite {
+  enum class Action : std::uint8_t {
+    insert,     ///< a new event: `event` under `key`
+    update,     ///< a held event (`id`) takes `event`'s data
+    touch,      ///< a held event from another period, unchanged, seen now
+    mark_gone,  ///< a held event (`id`) no longer listed
+  };
+  Action action = Action::insert;
+  std::int64_t id = 0;
+  const fxcore::CalendarEvent* event = nullptr;
+  std::string key;
+};
+
+/// One revision row, of the event of `writes[row]`.
+struct RevisionWrite {
+  std::size_t row = 0;
+  std::string_view field;
+  std::string old_text;
+  std::string new_text;
+};
+
+struct SavePlan {
+  std::vector<RowWrite> writes;
+  std::vector<RevisionWrite> revisions;
+  SaveResult result;
+};
+
+/// Decides what saving `events` for `period` at `now` changes, against `held` and the days
+/// `looked` at before: the rules `EventStore::save` documents. `events` must outlive the plan.
+[[nodiscard]] SavePlan plan_save(const Period& period,
+                                 std::span<const fxcore::CalendarEvent> events,
+                                 const HeldRows& held, const LookedAt& looked,
+                                 std::chrono::sys_seconds now);
+
+}  // namespace fxstore::detail
