@@ -1,0 +1,147 @@
+#include "access_token.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <boost/asio/ip/address.hpp>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace fxserve {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file descriptor closed on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int get() const noexcept { return fd_; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& reason) {
+  throw TokenFileError("token file " + path.string() + ": " + reason);
+}
+
+std::string random_token() {
+  std::array<unsigned char, 32> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string token;
+  for (const unsigned char byte : bytes) {
+    token.push_back(digits[byte >> 4]);
+    token.push_back(digits[byte & 0x0f]);
+  }
+  return token;
+}
+
+void create_token_file(const fs::path& path, const std::string& token) {
+  if (path.has_parent_path() && !fs::exists(path.parent_path())) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error)
+      refuse(path, "cannot make its folder: " + error.message());
+    fs::permissions(path.parent_path(), fs::perms::owner_all, error);
+  }
+  const Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.get() < 0)
+    refuse(path, std::strerror(errno));
+  const std::string line = token + "\n";
+  if (::write(file.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+      ::fsync(file.get()) != 0)
+    refuse(path, "cannot be written");
+}
+
+std::string read_token_file(const fs::path& path) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.get() < 0)
+    refuse(path, std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    refuse(path, "not a regular file");
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    refuse(path, "group or others may read it (chmod 600)");
+  if (status.st_size > 4096)
+    refuse(path, "too large for a token file");
+  std::array<char, 4096> buffer{};
+  const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+  if (got < 0)
+    refuse(path, std::strerror(errno));
+  std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  text = text.substr(0, text.find('\n'));
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  if (text.size() < 32)
+    refuse(path, "holds no token of at least 32 characters");
+  return std::string(text);
+}
+
+}  // namespace
+
+std::string load_or_create_token(const fs::path& path) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error))) {
+    const std::string token = random_token();
+    try {
+      create_token_file(path, token);
+      return token;
+    } catch (const TokenFileError&) {
+      // Another process may have made it first; read what is there.
+      if (!fs::exists(fs::symlink_status(path, error)))
+        throw;
+    }
+  }
+  return read_token_file(path);
+}
+
+bool bearer_matches(std::string_view header, std::string_view token) noexcept {
+  constexpr std::string_view scheme = "Bearer ";
+  if (token.empty() || header.size() < scheme.size())
+    return false;
+  bool scheme_ok = true;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    scheme_ok &= (header[i] | 0x20) == (scheme[i] | 0x20);
+  const std::string_view given = header.substr(scheme.size());
+  // Every byte of the token is looked at whatever the given text holds.
+  unsigned difference = given.size() == token.size() ? 0U : 1U;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const char other = i < given.size() ? given[i] : '\0';
+    difference |= static_cast<unsigned char>(other ^ token[i]);
+  }
+  return scheme_ok && difference == 0;
+}
+
+bool is_loopback_address(std::string_view address) {
+  if (address == "localhost")
+    return true;
+  boost::system::error_code error;
+  const auto parsed = boost::asio::ip::make_address(std::string(address), error);
+  return !error && parsed.is_loopback();
+}
+
+}  // namespace fxserve
