@@ -140,8 +140,13 @@ std::size_t append_reply_data(char* data, std::size_t size, std::size_t count, v
   return length;
 }
 
+// No control character at all (C0, DEL): besides CR and LF, which would split the request, a
+// tab, an escape or a stray 0x01 in a key is a pasting mistake the service must not receive.
 bool is_header_safe(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
 }
 
 bool equals_ignoring_case(std::string_view left, std::string_view right) {
