@@ -25,6 +25,46 @@ constexpr std::int64_t day_seconds = 24 * 60 * 60;
 // in bulk rather than weighed one against another.
 constexpr std::size_t most_weighed_twins = 4096;
 
+// FNV-1a over an event's texts: equal for events that say the same, whatever their place in
+// their list. Ties between candidates are broken by it, so the result does not depend on page
+// order (and not on a sort of whole events by their texts, which would cost more).
+class ContentHash {
+ public:
+  void add(std::string_view text) noexcept {
+    for (const char c : text)
+      byte(static_cast<unsigned char>(c));
+    byte(0xff);  // a separator no text holds
+  }
+  void add(std::int64_t number) noexcept {
+    for (int shift = 0; shift < 64; shift += 8)
+      byte(static_cast<unsigned char>((static_cast<std::uint64_t>(number) >> shift) & 0xffu));
+  }
+  [[nodiscard]] std::uint64_t value() const noexcept { return hash_; }
+
+ private:
+  void byte(unsigned char c) noexcept {
+    hash_ ^= c;
+    hash_ *= 0x100000001b3ULL;
+  }
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+std::uint64_t content_rank(const CalendarEvent& event) {
+  ContentHash hash;
+  if (event.date && event.date->ok())
+    hash.add(std::chrono::sys_days(*event.date).time_since_epoch().count());
+  hash.add(event.time_of_day ? event.time_of_day->count() : -1);
+  for (const std::string_view text :
+       {std::string_view(event.currency), std::string_view(event.name),
+        std::string_view(event.country_code), std::string_view(event.id),
+        std::string_view(event.time_text), std::string_view(event.actual.text),
+        std::string_view(event.forecast.text), std::string_view(event.previous.text),
+        std::string_view(event.previous_revised_from), std::string_view(event.detail_url)})
+    hash.add(text);
+  hash.add(static_cast<std::int64_t>(event.impact));
+  return hash.value();
+}
+
 // What a name gives, worked out once for every event of that currency, flag and site.
 struct NameFacts {
   detail::EventName name;
@@ -47,7 +87,7 @@ struct Prepared {
   std::optional<std::int64_t> instant;    // timed events
   std::optional<std::int64_t> day_start;  // dated events without a time: their day's midnight
   std::optional<std::chrono::year_month_day> date;
-  std::size_t rank = 0;  // place among its list sorted by content
+  std::uint64_t rank = 0;  // a hash of everything the event says
 
   [[nodiscard]] const detail::EventName& name() const { return facts->name; }
   [[nodiscard]] const detail::KindFacts& kind() const {
@@ -132,31 +172,10 @@ Prepared prepare(const CalendarEvent& event, const ReleaseClock& clock, NameBook
     prepared.day_start = clock(start_of_day);
   }
   // Some readers give a row without a time (a holiday's "24h") the day's first minute.
+  prepared.rank = content_rank(event);
   prepared.bare =
       !has_figures(event) && (!prepared.timed || event.time_of_day == std::chrono::minutes(0));
   return prepared;
-}
-
-// Each event's place among its list ordered by everything it says: ties between candidates
-// are broken by content, so the result does not depend on page order.
-void rank_by_content(std::span<const CalendarEvent> events, std::vector<Prepared>& prepared) {
-  std::vector<std::size_t> order(events.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = i;
-  auto content = [&](std::size_t i) {
-    const CalendarEvent& e = events[i];
-    return std::tie(e.date, e.time_of_day, e.currency, e.name, e.country_code, e.id, e.time_text,
-                    e.actual.text, e.forecast.text, e.previous.text, e.impact,
-                    e.previous_revised_from, e.detail_url);
-  };
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return content(a) < content(b); });
-  std::size_t rank = 0;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && content(order[k - 1]) != content(order[k]))
-      rank = k;
-    prepared[order[k]].rank = rank;
-  }
 }
 
 struct Candidate {
@@ -344,22 +363,42 @@ class Judge {
 
 // The events of one currency on the FX Street side, by time.
 struct CurrencyIndex {
-  std::vector<std::tuple<std::int64_t, std::size_t, std::size_t>> timed;    // instant, rank, j
-  std::vector<std::tuple<std::int64_t, std::size_t, std::size_t>> untimed;  // day start, rank, j
-  std::vector<std::pair<std::size_t, std::size_t>> undated;                 // rank, j
+  std::vector<std::tuple<std::int64_t, std::uint64_t, std::size_t>> timed;    // instant, rank, j
+  std::vector<std::tuple<std::int64_t, std::uint64_t, std::size_t>> untimed;  // day start, rank, j
+  std::vector<std::pair<std::uint64_t, std::size_t>> undated;                 // rank, j
 };
 
 // A bucket of events that are surely alike: currency, country, identity and time (or day).
-std::string bucket_of(const CalendarEvent& event, const Prepared& prepared) {
-  std::string key =
-      event.currency + '|' + prepared.country() + '|' + prepared.facts->identity + '|';
-  if (prepared.timed)
-    key += std::to_string(*prepared.instant);
-  else if (prepared.date)
-    key +=
-        "day " + std::to_string(std::chrono::sys_days(*prepared.date).time_since_epoch().count());
-  else
-    key += "undated";
+struct BucketKey {
+  std::string_view currency;
+  std::string_view country;
+  std::string_view identity;
+  std::int64_t when = 0;  // the instant, the day's number, or 0 without a date
+  int form = 0;           // 0 timed, 1 a day without a time, 2 no date
+  friend bool operator==(const BucketKey&, const BucketKey&) = default;
+};
+
+struct BucketHash {
+  std::size_t operator()(const BucketKey& key) const noexcept {
+    ContentHash hash;
+    hash.add(key.currency);
+    hash.add(key.country);
+    hash.add(key.identity);
+    hash.add(key.when);
+    hash.add(key.form);
+    return static_cast<std::size_t>(hash.value());
+  }
+};
+
+BucketKey bucket_of(const CalendarEvent& event, const Prepared& prepared) {
+  BucketKey key{event.currency, prepared.country(), prepared.facts->identity, 0, 2};
+  if (prepared.timed) {
+    key.when = *prepared.instant;
+    key.form = 0;
+  } else if (prepared.date) {
+    key.when = std::chrono::sys_days(*prepared.date).time_since_epoch().count();
+    key.form = 1;
+  }
   return key;
 }
 
@@ -397,8 +436,6 @@ MatchResult match_events(std::span<const CalendarEvent> forex_factory,
   right.reserve(fx_street.size());
   for (const CalendarEvent& event : fx_street)
     right.push_back(prepare(event, fx_street_clock, names));
-  rank_by_content(forex_factory, left);
-  rank_by_content(fx_street, right);
 
   std::vector<bool> left_taken(forex_factory.size(), false);
   std::vector<bool> right_taken(fx_street.size(), false);
@@ -432,7 +469,8 @@ MatchResult match_events(std::span<const CalendarEvent> forex_factory,
 
   // Events alike in currency, country, identity and time: weighed one against another when
   // there are few, paired in bulk (by content) when a page lists very many.
-  std::unordered_map<std::string, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>>
+  std::unordered_map<BucketKey, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>,
+                     BucketHash>
       buckets;
   for (std::size_t i = 0; i < forex_factory.size(); ++i)
     buckets[bucket_of(forex_factory[i], left[i])].first.push_back(i);
@@ -502,7 +540,7 @@ MatchResult match_events(std::span<const CalendarEvent> forex_factory,
     if (auto candidate = judge.weigh(i, j))
       candidates.push_back(*candidate);
   };
-  using Entry = std::tuple<std::int64_t, std::size_t, std::size_t>;
+  using Entry = std::tuple<std::int64_t, std::uint64_t, std::size_t>;
   // Up to `most` entries of `sorted` from `low` to `high`, the nearest to `centre` first.
   auto weigh_range = [&](std::size_t i, const std::vector<Entry>& sorted, std::int64_t low,
                          std::int64_t high, std::int64_t centre, bool same_day_only) {
