@@ -108,9 +108,9 @@ WidgetRow row_of(const CalendarEvent& event) {
   std::string name = detail::fx_street_title(event.currency, event.name, event.date);
   if (name.empty())
     name = widget_name(event.name);
-  return WidgetRow{
-      event.date,      widget_time(event), event.currency, event.country,  event.country_code,
-      std::move(name), event.actual,       event.forecast, event.previous, event.id};
+  return WidgetRow{event.date,         widget_time(event), event.currency, event.country,
+                   event.country_code, std::move(name),    event.actual,   event.forecast,
+                   event.previous,     event.id,           event.impact};
 }
 
 // "13:30" moved `minutes` later, when that stays within the day.
@@ -223,7 +223,7 @@ void append_row(std::string& out, const WidgetRow& row, std::size_t index, bool 
   out += "</a></td>\n";
   if (volatility) {
     out += "      <td class=\"fxst-td-vol\"><span class=\"fxst-vol fxst-vol-";
-    out += std::to_string(1 + index % 3);
+    out += row.impact == Impact::high ? '3' : row.impact == Impact::medium ? '2' : '1';
     out += "\"></span></td>\n";
   }
   out += "      <td class=\"fxst-td-act\">";

@@ -5,8 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "brellin/calendar_events.hpp"
 #include "demo_test_support.hpp"
 #include "fxdemo/demo_service.hpp"
 #include "kelo/calendar_events.hpp"
@@ -70,6 +73,26 @@ TEST(LiveShapes, TheServiceSendsTheShapeItIsAskedFor) {
     EXPECT_THAT(event.detail_url, testing::HasSubstr("/calendar?day="));
   for (const auto& event : rendered)
     EXPECT_THAT(event.detail_url, testing::HasSubstr("/calendar?week=mar12.2026#detail="));
+}
+
+// The widget's day view has the volatility column: each release's impact reads back from it.
+TEST(LiveShapes, WidgetVolatilityGivesEachReleasesImpact) {
+  const auto rows = fxdemo::widget_events(demo_today, demo_today, 1, demo_today);
+  const std::string page = fxdemo::render_widget_page(demo_today, demo_today, rows, true);
+  std::vector<std::string> currencies;
+  for (const auto& row : rows)
+    currencies.push_back(row.currency);
+  const auto events = brellin::read_calendar_events(page, currencies, demo_today);
+  ASSERT_EQ(events.size(), rows.size());
+  std::set<fxcore::Impact> seen;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const fxcore::Impact expected = rows[i].impact == fxdemo::Impact::non_economic
+                                        ? fxcore::Impact::low
+                                        : fxdemo::core_impact(rows[i].impact);
+    EXPECT_EQ(events[i].impact, expected) << rows[i].event;
+    seen.insert(events[i].impact);
+  }
+  EXPECT_GE(seen.size(), 2u);
 }
 
 }  // namespace

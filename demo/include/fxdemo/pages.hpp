@@ -197,6 +197,9 @@ struct WidgetRow {
   /// The `CalendarEvent::id` of the calendar event this row lists; 0 for a release only the
   /// widget lists. The true pairing of the two sites' events, for measuring a matcher.
   std::uint32_t calendar_id = 0;
+  /// The release's expected impact, shown in the volatility column (high, medium, low; the
+  /// widget has no level of its own for non-economic events, which show as low).
+  Impact impact = Impact::low;
 
   friend bool operator==(const WidgetRow&, const WidgetRow&) = default;
 };
