@@ -8,6 +8,7 @@
 # scripts/package.sh configures a build for the /usr prefix and runs it.
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+find_program(GZIP_PROGRAM gzip REQUIRED)
 string(TIMESTAMP FXDESK_RELEASE_DATE "%Y-%m-%d" UTC)
 
 # The menu entry, its icon in every size the menus ask for, and the software centres' description.
@@ -32,18 +33,19 @@ endif()
 if(FXDESK_BUILD_CLI AND TARGET fxdesk)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(cli_docs_dir ${CMAKE_CURRENT_BINARY_DIR}/cli-docs)
-  set(cli_docs_outputs ${cli_docs_dir}/fxdesk.1 ${cli_docs_dir}/fxdesk.bash
+  set(cli_docs_outputs ${cli_docs_dir}/fxdesk.1 ${cli_docs_dir}/fxdesk.1.gz ${cli_docs_dir}/fxdesk.bash
                        ${cli_docs_dir}/_fxdesk ${cli_docs_dir}/fxdesk.fish)
   add_custom_command(
     OUTPUT ${cli_docs_outputs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=FXDESK_API_KEY
             ${Python3_EXECUTABLE} ${packaging_dir}/cli_docs.py $<TARGET_FILE:fxdesk>
             ${cli_docs_dir} ${PROJECT_VERSION} ${FXDESK_RELEASE_DATE}
+    COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${cli_docs_dir}/fxdesk.1
     DEPENDS fxdesk ${packaging_dir}/cli_docs.py
     COMMENT "Writing the manual page and the shell completions from fxdesk --help"
     VERBATIM)
   add_custom_target(fxdesk_cli_docs ALL DEPENDS ${cli_docs_outputs})
-  install(FILES ${cli_docs_dir}/fxdesk.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  install(FILES ${cli_docs_dir}/fxdesk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT runtime)
   install(FILES ${cli_docs_dir}/fxdesk.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME fxdesk COMPONENT runtime)
@@ -53,10 +55,18 @@ if(FXDESK_BUILD_CLI AND TARGET fxdesk)
           COMPONENT runtime)
 endif()
 
-# The window's manual page.
+# The window's manual page, compressed as manual pages are installed.
 if(FXDESK_BUILD_APP)
-  install(FILES ${packaging_dir}/man/fxdesk-window.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT runtime)
+  set(window_manual ${CMAKE_CURRENT_BINARY_DIR}/man/fxdesk-window.1.gz)
+  add_custom_command(
+    OUTPUT ${window_manual}
+    COMMAND ${CMAKE_COMMAND} -E copy ${packaging_dir}/man/fxdesk-window.1
+            ${CMAKE_CURRENT_BINARY_DIR}/man/fxdesk-window.1
+    COMMAND ${GZIP_PROGRAM} -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/man/fxdesk-window.1
+    DEPENDS ${packaging_dir}/man/fxdesk-window.1
+    VERBATIM)
+  add_custom_target(fxdesk_window_manual ALL DEPENDS ${window_manual})
+  install(FILES ${window_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
 
 # What Debian asks of every package's documentation folder: the copyright and a compressed
@@ -64,23 +74,19 @@ endif()
 string(TIMESTAMP FXDESK_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${packaging_dir}/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
                @ONLY)
-find_program(GZIP_PROGRAM gzip)
-if(GZIP_PROGRAM)
-  add_custom_command(
-    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
-            > ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
-    VERBATIM)
-  add_custom_target(fxdesk_debian_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
-  foreach(component_package runtime:fxdesk development:fxdesk-dev)
-    string(REPLACE ":" ";" pair ${component_package})
-    list(GET pair 0 component)
-    list(GET pair 1 package)
-    install(FILES ${packaging_dir}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-  endforeach()
-endif()
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
+  VERBATIM)
+add_custom_target(fxdesk_debian_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+foreach(component_package runtime:fxdesk development:fxdesk-dev)
+  string(REPLACE ":" ";" pair ${component_package})
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES ${packaging_dir}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 # The Debian packages.
 set(CPACK_GENERATOR DEB)
@@ -99,21 +105,23 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Our own libraries are in the package itself; dpkg-shlibdeps finds them in the staging folder.
+# The libraries are public (fxdesk-dev builds against them), so the package declares them in a
+# shlibs file, and dpkg's ldconfig trigger refreshes the linker's cache.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${packaging_dir}/debian/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME fxdesk)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION misc)
+# CPack puts the project's summary on the first line; these are the longer descriptions under it.
 string(CONCAT CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "Economic calendar and market news for currency traders\n"
-    "fxdesk collects the economic calendars of Forex Factory and FX Street and Forex Factory's\n"
-    "news through a remote scraping service, and gives them to traders as a desktop window, a\n"
-    "command line and a local service for their bots. Without an API key it runs on an offline\n"
-    "demo source.")
+    "fxdesk collects the economic calendars of Forex Factory and FX Street\n"
+    "and Forex Factory's news through a remote scraping service, and gives\n"
+    "them to traders as a desktop window, a command line and a local service\n"
+    "for their bots. Without an API key it runs on an offline demo source.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME fxdesk-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "fxdesk (= ${PROJECT_VERSION})")
 string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "Economic calendar and market news for currency traders: development files\n"
-    "Headers, CMake packages and pkg-config files of the fxdesk libraries: the Forex Factory and\n"
-    "FX Street clients, the event store and the matcher.")
+    "Development files of the fxdesk libraries: headers, CMake packages and\n"
+    "pkg-config files of the Forex Factory and FX Street clients, the event\n"
+    "store and the matcher.")
 include(CPack)

@@ -48,7 +48,7 @@ apt-get purge -y -qq fxdesk fxdesk-dev >/dev/null
 left=$(ls -d /usr/lib/*/fxdesk /usr/lib/fxdesk /usr/include/kelo /usr/share/doc/fxdesk \
   /usr/bin/fxdesk /usr/bin/fxdesk-window 2>/dev/null || true)
 if [[ -n "$left" ]] || dpkg -s fxdesk >/dev/null 2>&1; then
-  echo "left behind after purge: ${left:-the package's status}" >&2
+  echo "left behind after purge: ${left:-the packages are still registered}" >&2
   exit 1
 fi
 echo "package round trip: installed, ran, purged, nothing left"
