@@ -6,6 +6,7 @@
 
 #include "brellin/brellin.hpp"
 #include "calendar_sheet.hpp"
+#include "fxproduct/comparison.hpp"
 #include "kelo/calendar_events.hpp"
 #include "matcher/matcher.hpp"
 #include "time_zones.hpp"
@@ -25,14 +26,6 @@ fxcore::CalendarEvents filtered(const FetchedEvents& fetched) {
     if (passes_filters(event, shown_time(event, view), view))
       kept.push_back(event);
   return kept;
-}
-
-matcher::ReleaseClock utc_clock(std::string zone) {
-  return [zone = std::move(zone)](const CalendarEvent& event) -> std::optional<std::int64_t> {
-    if (!event.date || !event.date->ok() || !event.time_of_day)
-      return std::nullopt;
-    return utc_seconds({*event.date, *event.time_of_day}, zone);
-  };
 }
 
 std::string differences_text(const matcher::Release& release) {
@@ -128,10 +121,14 @@ Sheet empty_comparison() {
 
 Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& source,
                             const FetchWatch& watch) {
+  // A site that failed is named, and the other's releases are not all listed as missing from
+  // it. (Once Forex Factory has failed, the comparison is off whatever FX Street does.)
   const FetchedEvents ff = fetch_calendar_events(
       {CalendarSite::forex_factory, request.period, request.view, request.store_file}, source,
       watch);
+  const bool ff_failed = watch.failed();
   const FetchedEvents fxs = fx_street_beside(request, ff.view.page_zone, source, watch);
+  const bool fxs_failed = !ff_failed && watch.failed();
   // FX Street's client keeps the eight major currencies only: others are no disagreement.
   const brellin::Brellin fx_street_client(source.api_key());
   const auto& majors = fx_street_client.currency_list();
@@ -139,15 +136,19 @@ Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& 
   std::erase_if(ff_events, [&](const CalendarEvent& event) {
     return std::ranges::find(majors, event.currency) == majors.end();
   });
-  const auto fxs_events = filtered(fxs);
-  const matcher::MatchResult match = matcher::match_events(
-      ff_events, fxs_events, utc_clock(ff.view.page_zone), utc_clock(fxs.view.page_zone));
+  const fxproduct::SourceComparison compared =
+      fxproduct::compare_sources(std::move(ff_events), ff.view.page_zone, filtered(fxs),
+                                 fxs.view.page_zone, {}, {ff_failed, fxs_failed});
+  const auto& ff_events_kept = compared.forex_factory;
+  const auto& fxs_events = compared.fx_street;
+  const matcher::MatchResult& match = compared.match;
 
   Comparison comparison{comparison_sheet(), {}};
   matcher::MatchSummary summary;
   static const CalendarEvent none;
   for (const auto& release : match.releases) {
-    const CalendarEvent& left = release.forex_factory ? ff_events[*release.forex_factory] : none;
+    const CalendarEvent& left =
+        release.forex_factory ? ff_events_kept[*release.forex_factory] : none;
     const CalendarEvent& right = release.fx_street ? fxs_events[*release.fx_street] : none;
     const auto lowest = request.view.lowest_impact;
     if (lowest && (!release.forex_factory || left.impact < *lowest))
@@ -192,7 +193,7 @@ Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& 
                                                  : Value());
     comparison.sheet.rows.push_back(std::move(row));
   }
-  comparison.summary = summary.text();
+  comparison.summary = compared.failed.any() ? compared.summary() : summary.text();
   return comparison;
 }
 

@@ -1,74 +1,74 @@
 #include "history.hpp"
 
-#include <cstdlib>
-#include <stdexcept>
+#include <iostream>
 #include <utility>
 
-#include "fxdemo/history.hpp"
+#include "fxproduct/demo_history.hpp"
+#include "fxproduct/history.hpp"
+#include "fxproduct/locations.hpp"
+#include "fxproduct/zones.hpp"
 #include "fxstore/event_store.hpp"
-#include "kelo/calendar_events.hpp"
+#include "store_command.hpp"
 
 namespace fxcli {
 namespace {
 
 namespace fs = std::filesystem;
 
-void add_surprise(Sheet& sheet) {
-  sheet.fields.emplace_back("surprise");
-  for (auto& row : sheet.rows) {
-    const fxcore::Value* actual = row.find("actual_value");
-    const fxcore::Value* forecast = row.find("forecast_value");
-    if (actual != nullptr && forecast != nullptr && actual->is_floating() &&
-        forecast->is_floating())
-      row.set("surprise", actual->floating() - forecast->floating());
-    else
-      row.set("surprise", fxcore::Value());
-  }
+void add_surprise_column(Sheet& sheet) {
+  sheet.fields = fxproduct::history_fields();
   sheet.table.push_back({"surprise", "Surprise", ""});
 }
 
-// The demo's two years of releases of both sources, up to yesterday.
-void fill_with_demo_releases(fxstore::EventStore& store) {
-  const auto today = kelo::local_today();
-  const auto now =
-      std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
-  for (const auto source : {fxcore::EventSource::forex_factory, fxcore::EventSource::fx_street})
-    store.import_releases(fxdemo::two_years_of_releases(source, today), now);
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names)
+    text.append(text.empty() ? "\"" : ", \"").append(name).append("\"");
+  return text;
 }
 
 }  // namespace
 
 fs::path user_data_folder() {
-  if (const char* data_home = std::getenv("XDG_DATA_HOME");
-      data_home != nullptr && fs::path(data_home).is_absolute())
-    return fs::path(data_home) / "fxdesk";
-  if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute())
-    return fs::path(home) / ".local" / "share" / "fxdesk";
-  throw std::runtime_error("no data folder: neither XDG_DATA_HOME nor HOME is set");
+  return fxproduct::data_folder();
 }
 
 Sheet empty_history(const CalendarView& view) {
   Sheet sheet = calendar_sheet({}, view);
-  add_surprise(sheet);
+  add_surprise_column(sheet);
   return sheet;
 }
 
 Sheet read_history(const HistoryRequest& request) {
-  const fs::path file = request.store_file.value_or(
-      user_data_folder() / (request.demo ? demo_store_file_name : store_file_name));
-  const bool fresh = !fs::exists(file);
-  fxstore::EventStore store(file);
-  if (request.demo && !request.store_file && fresh)
-    fill_with_demo_releases(store);
+  const fs::path file = request.store_file.value_or(fxproduct::default_store_path(
+      request.demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
+  if (request.demo && !request.store_file) {
+    fs::create_directories(file.parent_path());  // our own data folder
+    (void)fxproduct::fill_demo_history(
+        file, fxproduct::today_in(fxproduct::default_page_zone),
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+  }
+  // Only the data folder is made when missing: a folder typed with --db must exist.
+  const fxstore::EventStore store(
+      file, {.create_folder = file.parent_path() == fxproduct::data_folder()});
+  if (const auto& repair = store.repair())
+    std::cerr << repair_notice(*repair, file) << std::endl;
+  const fxproduct::History history = fxproduct::read_history(
+      store, {request.source, request.currency, request.name, request.view});
+  if (history.name.empty() && !history.near_names.empty())
+    std::cerr << "fxdesk: no stored releases of that name; the nearest names are "
+              << quoted_list(history.near_names) << std::endl;
 
-  fxcore::CalendarEvents releases;
-  for (auto& stored : store.history(request.source, request.currency, request.name))
-    releases.push_back(std::move(stored.event));
-  CalendarView view = request.view;
-  if (request.source == fxcore::EventSource::fx_street)
-    view.page_zone = view.display_zone;  // the widget was asked in the zone shown
-  Sheet sheet = calendar_sheet(releases, view);
-  add_surprise(sheet);
+  Sheet sheet = empty_history(request.view);
+  sheet.rows = history.rows;
+  for (auto& row : sheet.rows) {
+    // The terminal table's columns, as for a calendar.
+    const fxcore::Value* time = row.find("time");
+    row.set("shown_time", time != nullptr && !time->is_absent() ? *time : row.at("time_text"));
+    const fxcore::Value& impact = row.at("impact");
+    row.set("shown_impact",
+            impact.is_text() && impact.text() == "unknown" ? fxcore::Value() : impact);
+  }
   return sheet;
 }
 

@@ -3,17 +3,15 @@
 /// @file
 /// @brief `PageSource`: the scraping service, or the offline demo source when no key is given.
 
-#include <memory>
 #include <optional>
 #include <string>
 
-namespace fxdemo {
-class DemoService;
-}
+#include "fxproduct/source.hpp"
 
 namespace fxcli {
 
-/// @brief Where the clients get their pages, for the life of the object.
+/// @brief Where the clients get their pages, for the life of the object: the product layer's
+/// page source, chosen as a command line chooses it.
 ///
 /// With a key, or with a service address, the pages come from the scraping service (the
 /// libraries' usual one, or `service_address`). Without either, the offline demo source runs on
@@ -23,29 +21,24 @@ class PageSource {
   /// @brief Throws std::invalid_argument for a service address the clients refuse (neither
   /// https nor http on the loopback interface), and std::runtime_error when the demo source
   /// cannot start.
-  PageSource(std::optional<std::string> api_key, std::optional<std::string> service_address);
-  ~PageSource();
-  PageSource(const PageSource&) = delete;
-  PageSource& operator=(const PageSource&) = delete;
+  PageSource(std::optional<std::string> api_key, std::optional<std::string> service_address)
+      : source_(fxproduct::choose_source(std::move(api_key), std::move(service_address))) {}
 
   /// @brief Whether the offline demo source serves the pages.
-  [[nodiscard]] bool is_demo() const noexcept { return demo_ != nullptr; }
+  [[nodiscard]] bool is_demo() const noexcept { return source_.is_demo(); }
   /// @brief The key the clients send: the user's, or a placeholder for the demo source.
-  [[nodiscard]] const std::string& api_key() const noexcept { return api_key_; }
-  /// @brief The endpoint the clients post to; nothing for the libraries' usual service.
-  [[nodiscard]] const std::optional<std::string>& endpoint() const noexcept { return endpoint_; }
+  [[nodiscard]] const std::string& api_key() const noexcept { return source_.api_key(); }
+  /// @brief The endpoint the clients post to.
+  [[nodiscard]] const std::string& endpoint() const noexcept { return source_.endpoint(); }
 
   /// @brief Points `client` (a `kelo::ForexFactory` or a `brellin::Brellin`) at this source.
   template <class Client>
   void connect(Client& client) const {
-    if (endpoint_)
-      client.set_service_endpoint(*endpoint_);
+    source_.connect(client);
   }
 
  private:
-  std::string api_key_;
-  std::optional<std::string> endpoint_;
-  std::unique_ptr<fxdemo::DemoService> demo_;
+  fxproduct::PageSource source_;
 };
 
 }  // namespace fxcli

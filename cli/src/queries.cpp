@@ -83,11 +83,7 @@ CalendarEvents fx_street_events(const Period& period, Date today, const std::str
   brellin::Brellin client = connected(brellin::Brellin(source.api_key()), source, watch);
   client.set_timezone(widget_zone);
   const auto [first, last] = period.days(today);
-  auto eight_digits = [](Date day) {
-    std::string text = format_date(day);
-    std::erase(text, '-');
-    return text;
-  };
+  const auto eight_digits = fxproduct::eight_digit_date;
   brellin::WidgetEvents rows;
   switch (period.kind) {
     case Kind::today:
@@ -114,25 +110,17 @@ CalendarEvents fx_street_events(const Period& period, Date today, const std::str
   return brellin::to_calendar_events(rows);
 }
 
-// The days the page of `period` shows: whole months for a Forex Factory range.
-std::pair<Date, Date> days_shown(CalendarSite site, const Period& period, Date today) {
-  auto [first, last] = period.days(today);
-  if (site == CalendarSite::forex_factory && period.kind == Kind::range) {
-    first = first.year() / first.month() / 1;
-    last = last.year() / last.month() / std::chrono::last;
-  }
-  return {first, last};
-}
-
-void keep_in_store(const std::filesystem::path& file, CalendarSite site, std::pair<Date, Date> days,
-                   const CalendarEvents& events) {
+void keep_in_store(const std::filesystem::path& file, CalendarSite site, const Period& period,
+                   Date today, const CalendarEvents& events) {
   try {
-    fxstore::EventStore store(file);
-    const fxstore::Period period{site == CalendarSite::fx_street
-                                     ? fxcore::EventSource::fx_street
-                                     : fxcore::EventSource::forex_factory,
-                                 days.first, days.second};
-    (void)store.save(period, events);
+    // Only the data folder is made when missing: a folder typed with --db must exist.
+    fxstore::EventStore store(
+        file, {.create_folder = file.parent_path() == fxproduct::data_folder()});
+    if (const auto& repair = store.repair())
+      std::cerr << repair_notice(*repair, file) << std::endl;
+    const auto source = site == CalendarSite::fx_street ? fxcore::EventSource::fx_street
+                                                        : fxcore::EventSource::forex_factory;
+    (void)store.save(fxproduct::saved_days(source, period, today), events);
   } catch (const std::exception& error) {
     std::cerr << "fxdesk: the events were not kept in the event store " << file.string() << ": "
               << error.what() << std::endl;
@@ -161,8 +149,7 @@ FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSo
         request.period, today, widget_zone.value_or(std::string(utc_widget_zone)), source, watch);
   }
   if (request.store_file && !watch.failed() && !fetched.events.empty())
-    keep_in_store(*request.store_file, request.site,
-                  days_shown(request.site, request.period, today), fetched.events);
+    keep_in_store(*request.store_file, request.site, request.period, today, fetched.events);
   return fetched;
 }
 

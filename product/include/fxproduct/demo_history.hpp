@@ -19,7 +19,7 @@ namespace fxproduct {
 /// two years before `demo_history_end(today)`, as first seen at `now`, in one transaction per
 /// source. The check and the fill hold a lock on a file beside the store, so a second process
 /// starting at the same time waits for the fill and then finds it done. Returns how many events
-/// were added (0 when the store was filled before).
+/// were added (0 when the store was filled before). The store's folder must exist.
 /// @throws fxstore::StoreError when the store cannot be opened or written, and
 /// std::system_error when the lock file cannot be made.
 std::size_t fill_demo_history(const std::filesystem::path& store_file,
