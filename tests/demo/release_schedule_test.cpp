@@ -27,7 +27,7 @@ TEST(ReleaseSchedule, HistoryAndScheduleAgreeDayByDay) {
     const auto& [currency, name] = indicator;
     std::set<sys_days> scheduled;
     std::map<unsigned, int> per_month;
-    for (sys_days day = sys_days(first); day <= sys_days(last); day += days{1}) {
+    for (auto day = sys_days(first); day <= sys_days(last); day += days{1}) {
       if (!fxdemo::is_release_day(currency, name, year_month_day(day)))
         continue;
       scheduled.insert(day);

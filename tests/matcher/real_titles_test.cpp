@@ -19,7 +19,7 @@ namespace {
 using namespace matchtest;
 using fxcore::EventSource;
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos)
     return "";
