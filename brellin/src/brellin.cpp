@@ -1,4 +1,5 @@
 #include "brellin/brellin.hpp"
+#include "brellin/calendar_events.hpp"
 
 #include <ctime>
 #include <exception>
@@ -111,6 +112,55 @@ WidgetEvents Brellin::fetch(TextArgument start_date, TextArgument end_date) cons
     const auto window_reference = range_reference_date(start, end);
     const year_month_day reference = window_reference ? *window_reference : local_date();
     return process(get(url(start, end)), reference);
+  } catch (const std::exception& error) {
+    fxcore::print_line(std::string("Error fetching data: ") + error.what());
+    return {};
+  }
+}
+
+fxcore::CalendarEvents Brellin::month_events() const {
+  const DateWindow window = month_window(local_date());
+  return fetch_events(eight_digit_date(window.first), eight_digit_date(window.last));
+}
+
+fxcore::CalendarEvents Brellin::range_events(TextArgument start_date, TextArgument end_date) const {
+  return fetch_events(start_date, end_date);
+}
+
+fxcore::CalendarEvents Brellin::today_events() const {
+  return view_events(day_view_address(_timezone));
+}
+
+fxcore::CalendarEvents Brellin::tomorrow_events() const {
+  const std::string tomorrow_str = eight_digit_date(add_days(local_date(), 1));
+  return fetch_events(tomorrow_str, tomorrow_str);
+}
+
+fxcore::CalendarEvents Brellin::week_events() const {
+  return view_events(week_view_address(_timezone));
+}
+
+fxcore::CalendarEvents Brellin::yesterday_events() const {
+  const std::string yesterday_str = eight_digit_date(add_days(local_date(), -1));
+  return fetch_events(yesterday_str, yesterday_str);
+}
+
+fxcore::CalendarEvents Brellin::view_events(const std::string& address) const {
+  const fxcore::MessageScope messages(_message_listener);
+  const year_month_day reference = local_date();
+  const std::optional<std::string> html = get(address);
+  return html ? read_calendar_events(*html, _currency_list, reference) : fxcore::CalendarEvents{};
+}
+
+fxcore::CalendarEvents Brellin::fetch_events(TextArgument start_date, TextArgument end_date) const {
+  const std::string_view start = start_date.get("start_date");
+  const std::string_view end = end_date.get("end_date");
+  const fxcore::MessageScope messages(_message_listener);
+  try {
+    const auto window_reference = range_reference_date(start, end);
+    const year_month_day reference = window_reference ? *window_reference : local_date();
+    const std::optional<std::string> html = get(url(start, end));
+    return html ? read_calendar_events(*html, _currency_list, reference) : fxcore::CalendarEvents{};
   } catch (const std::exception& error) {
     fxcore::print_line(std::string("Error fetching data: ") + error.what());
     return {};

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(LiveShapes, WidgetVolatilityGivesEachReleasesImpact) {
     seen.insert(events[i].impact);
   }
   EXPECT_GE(seen.size(), 2u);
+}
+
+// The widget client's rich queries keep the all-day and tentative rows the row queries make
+// midnight, and agree with them on every other row.
+TEST_F(DemoServiceTest, WidgetRichQueriesKeepUntimedRows) {
+  const brellin::Brellin client = widget_client();
+  testing::internal::CaptureStdout();
+  const auto rich = client.range_events("20260301", "20260331");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing::internal::CaptureStdout();
+  const auto rows = brellin::to_calendar_events(client.range("20260301", "20260331"));
+  (void)testing::internal::GetCapturedStdout();  // "Tentative" rows: unreadable to the rows
+  ASSERT_EQ(rich.size(), rows.size());
+  ASSERT_GT(rich.size(), 500u);
+  std::map<fxcore::Timing, int> timings;
+  for (std::size_t i = 0; i < rich.size(); ++i) {
+    SCOPED_TRACE(rich[i].name + " " + rich[i].time_text);
+    ++timings[fxcore::timing(rich[i])];
+    EXPECT_TRUE(rich[i].date);
+    if (fxcore::timing(rich[i]) == fxcore::Timing::clock)
+      EXPECT_EQ(rich[i], rows[i]);
+    else  // made midnight, or no date at all
+      EXPECT_TRUE(!rows[i].date || rows[i].time_of_day == std::chrono::minutes(0));
+  }
+  EXPECT_GT(timings[fxcore::Timing::all_day], 0);
+  EXPECT_GT(timings[fxcore::Timing::tentative], 0);
+  EXPECT_EQ(client.week_events().size(), client.week().size());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "brellin/export.hpp"
 #include "fxcore/argument_type_error.hpp"
 #include "fxcore/arguments.hpp"
+#include "fxcore/calendar_event.hpp"
 #include "fxcore/header_map.hpp"
 #include "fxcore/messages.hpp"
 #include "fxcore/record.hpp"
@@ -110,12 +111,30 @@ class BRELLIN_API Brellin {
   /// @brief The events of the day before the local date.
   WidgetEvents yesterday() const;
 
+  /// @name Rich events
+  /// The same queries read straight into `fxcore::CalendarEvent`s (see
+  /// `brellin::read_calendar_events` in brellin/calendar_events.hpp): the same rows, with all-day
+  /// and tentative rows kept as such instead of made midnight, and the impact where the page has
+  /// the volatility column. Failures are reported as the row queries report them, and give an
+  /// empty list; nothing is raised but `fxcore::ArgumentTypeError`.
+  /// @{
+  [[nodiscard]] fxcore::CalendarEvents month_events() const;
+  [[nodiscard]] fxcore::CalendarEvents range_events(TextArgument start_date,
+                                                    TextArgument end_date) const;
+  [[nodiscard]] fxcore::CalendarEvents today_events() const;
+  [[nodiscard]] fxcore::CalendarEvents tomorrow_events() const;
+  [[nodiscard]] fxcore::CalendarEvents week_events() const;
+  [[nodiscard]] fxcore::CalendarEvents yesterday_events() const;
+  /// @}
+
   /// @brief Replaces the source of the local date (an empty function restores the machine's
   /// clock). Lets a caller run the date windows on a fixed date.
   void set_clock(LocalClock clock);
 
  private:
   WidgetEvents fetch(TextArgument start_date, TextArgument end_date) const;
+  fxcore::CalendarEvents fetch_events(TextArgument start_date, TextArgument end_date) const;
+  fxcore::CalendarEvents view_events(const std::string& address) const;
   std::optional<std::string> get(TextArgument url) const;
   WidgetEvents process(std::optional<std::string> html,
                        std::chrono::year_month_day reference_date) const;
