@@ -23,6 +23,10 @@ set(expected
     ${CMAKE_INSTALL_LIBDIR}/cmake/brellin/brellin-config-version.cmake
     ${CMAKE_INSTALL_LIBDIR}/pkgconfig/kelo.pc
     ${CMAKE_INSTALL_LIBDIR}/pkgconfig/brellin.pc
+    ${CMAKE_INSTALL_INCLUDEDIR}/matcher/matcher.hpp
+    ${CMAKE_INSTALL_LIBDIR}/libfxmatch.so
+    ${CMAKE_INSTALL_LIBDIR}/cmake/fxmatch/fxmatch-config.cmake
+    ${CMAKE_INSTALL_LIBDIR}/pkgconfig/fxmatch.pc
     ${CMAKE_INSTALL_DOCDIR}/LICENSE)
 if(WITH_WINDOW)
   list(APPEND expected ${CMAKE_INSTALL_BINDIR}/fxdesk-window ${CMAKE_INSTALL_LIBDIR}/fxdesk/app.so)
