@@ -61,7 +61,7 @@ class RecordReading {
   void begin_row() { row_ = Row{}; }
   void any_cell(const Element&) {}
   void name(std::string text) { row_.name = std::move(text); }
-  void date(std::string text) { last_valid_date_ = set_weekday_apart(text); }
+  void date(const std::string& text) { last_valid_date_ = set_weekday_apart(text); }
   void time(std::string text) {
     last_valid_time_ = text;
     row_.time = std::move(text);
