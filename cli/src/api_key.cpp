@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,15 @@ class FileDescriptor {
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view reason) {
   throw KeyFileError("key file " + path.string() + ": " + std::string(reason));
+}
+
+// A key is printable text: a control character (a tab, an escape, 0x01, DEL) is a pasting
+// mistake, and would reach the service's Authorization header.
+bool has_control_character(std::string_view key) {
+  return std::any_of(key.begin(), key.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
 }
 
 // The first line of `text`, white space trimmed.
@@ -74,6 +84,8 @@ std::string read_key_file(const std::filesystem::path& path) {
   std::string key = key_in(text);
   if (key.empty())
     refuse(path, "holds no key");
+  if (has_control_character(key))
+    refuse(path, "the key holds a control character; write it again as plain text");
   return key;
 }
 
@@ -86,6 +98,9 @@ std::optional<std::string> find_api_key(const std::optional<std::filesystem::pat
   std::string key(fxcore::trim(value));
   if (key.empty())
     return std::nullopt;
+  if (has_control_character(key))
+    throw KeyFileError(std::string(api_key_variable) +
+                       ": the key holds a control character; set it again as plain text");
   return key;
 }
 

@@ -1,177 +1,163 @@
 #include "cli_app.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <variant>
 
 #include "api_key.hpp"
-#include "fetch_watch.hpp"
+#include "fxdesk/standard_descriptors.hpp"
+#include "history.hpp"
 #include "invocation.hpp"
-#include "news_sheet.hpp"
-#include "page_source.hpp"
 #include "progress_indicator.hpp"
-#include "queries.hpp"
 #include "result_output.hpp"
 
 namespace fxcli {
 namespace {
 
-// What a command prints: its rows, and a line for standard error once the progress line is gone.
-struct JobResult {
-  Sheet sheet;
-  std::string note;
-};
+// Every message of the program itself goes through here: "fxdesk: <message>", or under
+// --format json|jsonl one JSON object {"error", "exit_code"} on its line.
+class ErrorReport {
+ public:
+  explicit ErrorReport(bool json) : json_(json) {}
 
-// What a command fetches, what it shows while fetching, and its rows when the fetch raised. The
-// page source is absent for a command that reads the store.
-struct Job {
-  std::string what;
-  std::function<JobResult(const PageSource*, const FetchWatch&)> fetch;
-  Sheet empty;
-};
+  void operator()(const std::string& message, int code) const {
+    std::string line;
+    if (json_) {
+      const nlohmann::ordered_json object{{"error", message}, {"exit_code", code}};
+      line = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    } else {
+      line = "fxdesk: " + message;
+    }
+    std::cerr << line << '\n' << std::flush;
+  }
 
-void print_error(std::string_view text) {
-  std::cerr << text << std::flush;
-}
-
-Job job(const CalendarCommand& calendar) {
-  const CalendarRequest& request = calendar.request;
-  return {request.site == CalendarSite::fx_street ? "Fetching the FX Street calendar"
-                                                  : "Fetching the Forex Factory calendar",
-          [request](const PageSource* source, const FetchWatch& watch) {
-            return JobResult{fetch_calendar(request, *source, watch), {}};
-          },
-          calendar_sheet({}, request.view)};
-}
-
-Job job(const CompareCommand& compare) {
-  return {"Fetching both calendars",
-          [request = compare.request](const PageSource* source, const FetchWatch& watch) {
-            Comparison comparison = fetch_comparison(request, *source, watch);
-            return JobResult{std::move(comparison.sheet), "fxdesk: " + comparison.summary + "\n"};
-          },
-          empty_comparison()};
-}
-
-Job job(const NewsCommand&) {
-  return {"Fetching the news",
-          [](const PageSource* source, const FetchWatch& watch) {
-            return JobResult{fetch_news(*source, watch), {}};
-          },
-          news_sheet({})};
-}
-
-Job job(const NewsItemCommand& item) {
-  return {"Fetching the news item",
-          [url = item.url](const PageSource* source, const FetchWatch& watch) {
-            return JobResult{fetch_news_item(url, *source, watch), {}};
-          },
-          news_item_sheet({})};
-}
-
-Job job(const HistoryCommand& history) {
-  const HistoryRequest& request = history.request;
-  return {"Reading the event store",
-          [request](const PageSource*, const FetchWatch&) {
-            return JobResult{read_history(request), {}};
-          },
-          empty_history(request.view)};
-}
-
-Job job_for(const Command& command) {
-  return std::visit([](const auto& chosen) { return job(chosen); }, command);
-}
-
-// The command with its event store: the scraping service's events are kept in the user's store
-// (unless --no-store), the demo source's nowhere; the history reads the demo's own store on the
-// demo source.
-Command with_store(const Invocation& invocation, bool demo) {
-  Command command = invocation.command;
-  std::optional<std::filesystem::path> keep;
-  if (!demo && invocation.keep_in_store) {
-    try {
-      keep = invocation.store_file.value_or(user_data_folder() / store_file_name);
-    } catch (const std::exception& error) {
-      print_error(std::string("fxdesk: the fetched events are not kept: ") + error.what() + "\n");
+  // A line that is no error: "fxdesk: <message>", or {"notice"} under --format json|jsonl.
+  void notice(const std::string& message) const {
+    if (json_) {
+      const nlohmann::ordered_json object{{"notice", message}};
+      std::cerr << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n'
+                << std::flush;
+    } else {
+      std::cerr << "fxdesk: " << message << '\n' << std::flush;
     }
   }
-  if (auto* calendar = std::get_if<CalendarCommand>(&command))
-    calendar->request.store_file = keep;
-  if (auto* compare = std::get_if<CompareCommand>(&command))
-    compare->request.store_file = keep;
-  if (auto* history = std::get_if<HistoryCommand>(&command)) {
-    history->request.store_file = invocation.store_file;
-    history->request.demo = demo;
+
+ private:
+  bool json_;
+};
+
+// Where the fetched events are kept: the scraping service's in the user's store (unless
+// --no-store), the demo source's nowhere.
+std::optional<std::filesystem::path> store_to_keep(const ProgramOptions& options, bool demo,
+                                                   const ErrorReport& report) {
+  if (demo || !options.keep_in_store)
+    return std::nullopt;
+  try {
+    return options.store_file.value_or(user_data_folder() / store_file_name);
+  } catch (const std::exception& error) {
+    report.notice(std::string("the fetched events are not kept: ") + error.what());
   }
-  return command;
+  return std::nullopt;
 }
 
-int run(const Invocation& invocation) {
+int run(const CommandLine& line, const ErrorReport& report) {
+  const ProgramOptions& options = line.options;
+  const Job& job = *line.job;
   std::optional<std::string> api_key;
   try {
-    api_key = find_api_key(invocation.key_file);
+    api_key = find_api_key(options.key_file);
   } catch (const KeyFileError& error) {
-    print_error(usage_error(error.what()));
+    report(error.what(), exit_usage);
     return exit_usage;
   }
 
-  // Only the commands that fetch pages need a source; the history reads the store.
+  // Only the commands that fetch pages need a source.
   std::optional<PageSource> source;
-  bool demo = !api_key && !invocation.service_address;
-  if (!std::holds_alternative<HistoryCommand>(invocation.command)) {
+  bool demo = !api_key && !options.service_address;
+  if (job.fetches_pages) {
+    if (api_key && !options.service_address) {
+      report(
+          "an API key is given but no scraping-service address: give it with --service URL, or "
+          "service = \"URL\" in " +
+              (line.settings_file ? line.settings_file->string() : std::string("config.toml")),
+          exit_usage);
+      return exit_usage;
+    }
     try {
-      source.emplace(std::move(api_key), invocation.service_address);
+      source.emplace(std::move(api_key), options.service_address);
     } catch (const std::invalid_argument& error) {
-      print_error(usage_error(std::string("--service: ") + error.what()));
+      report(std::string("--service: ") + error.what(), exit_usage);
       return exit_usage;
     }
     demo = source->is_demo();
+    if (demo)
+      report.notice(
+          "no API key given (FXDESK_API_KEY or --key-file): using the offline demo source");
   }
-  if (demo)
-    print_error(
-        "fxdesk: no API key given (FXDESK_API_KEY or --key-file): using the offline demo "
-        "source\n");
 
   const ResultOutput output;
   const OutputFormat format =
-      invocation.format.value_or(output.is_terminal() ? OutputFormat::table : OutputFormat::csv);
+      options.format.value_or(output.is_terminal() ? OutputFormat::table : OutputFormat::csv);
   const Colour colour =
       format == OutputFormat::table && output.is_terminal() && std::getenv("NO_COLOR") == nullptr
           ? Colour::on
           : Colour::off;
 
   FetchWatch watch;
-  const Job job = job_for(with_store(invocation, demo));
+  const RunContext context{source ? &*source : nullptr, watch, demo, options.store_file,
+                           store_to_keep(options, demo, report)};
   JobResult result;
   try {
     const ProgressIndicator progress(job.what);
-    result = job.fetch(source ? &*source : nullptr, watch);
+    result = job.run(context);
   } catch (const std::exception& error) {
-    print_error(std::string("fxdesk: ") + error.what() + "\n");
+    report(error.what(), exit_fetch_failed);
     watch.mark_failed();
     result.sheet = job.empty;
   }
-  print_error(result.note);
-  output.write(format_sheet(result.sheet, format, colour));
+  std::cerr << result.note << std::flush;
+  output.write(format_sheet(selected(std::move(result.sheet), options.selection), format, colour));
   return watch.failed() ? exit_fetch_failed : exit_success;
 }
 
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
+  // Results written to a closed standard output would go into whatever file or socket is
+  // opened next under its number: refuse at once instead.
+  if (::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
+    fxdesk::hold_closed_standard_descriptors(STDERR_FILENO, STDERR_FILENO);
+    std::cerr << "fxdesk: standard output is closed: there is nowhere to write the results\n"
+              << std::flush;
+    return exit_fetch_failed;
+  }
+  fxdesk::hold_closed_standard_descriptors();
+
+  CommandLine line;
+  bool json_errors = false;
   try {
-    auto read = read_command_line(argc, argv);
-    if (const auto* early = std::get_if<EarlyExit>(&read)) {
-      (early->code == exit_success ? std::cout : std::cerr) << early->text << std::flush;
+    const auto early = read_command_line(line, argc, argv);
+    json_errors = wants_json_errors(line, argc, argv);
+    const ErrorReport report(json_errors);
+    if (early) {
+      if (early->code == exit_success)
+        std::cout << early->text << std::flush;
+      else
+        report(early->text + " (see fxdesk --help)", early->code);
       return early->code;
     }
-    return run(std::get<Invocation>(read));
+    return run(line, report);
   } catch (const std::exception& error) {
-    print_error(std::string("fxdesk: ") + error.what() + "\n");
+    const ErrorReport report(json_errors);
+    report(error.what(), exit_fetch_failed);
     return exit_fetch_failed;
   }
 }

@@ -1,15 +1,11 @@
 #include "invocation.hpp"
 
-#include <CLI/CLI.hpp>
-
-#include <algorithm>
-#include <cctype>
-#include <set>
-#include <sstream>
-#include <string_view>
 #include <vector>
 
 #include "cli_app.hpp"
+#include "option_checks.hpp"
+#include "parse_errors.hpp"
+#include "store_command.hpp"
 #include "time_zones.hpp"
 
 #ifndef FXDESK_VERSION
@@ -19,126 +15,63 @@
 namespace fxcli {
 namespace {
 
-constexpr std::string_view default_page_zone = "America/New_York";
-
-// Everything the options write into, as given.
-struct Words {
-  std::string format;
+// What the program's own options read before they become `ProgramOptions`.
+struct ProgramWords {
+  OutputFormat format = OutputFormat::table;
   std::string key_file;
   std::string service;
-
-  std::string source = "ff";
-  std::vector<std::string> currencies;
-  std::string impact;
-  std::string zone;
-  std::string page_zone{default_page_zone};
-  bool next = false;
-  std::string of;
-  std::string from;
-  std::string to;
-
-  std::string url;
-
-  std::string event;
   std::string store_file;
   bool no_store = false;
+  std::vector<std::string> fields;
+  std::string sort;
+  std::size_t limit = 0;
+  std::string since;
 };
 
-// The period commands under `calendar` or `compare`.
-struct PeriodCommands {
-  CLI::App* tomorrow = nullptr;
-  CLI::App* yesterday = nullptr;
-  CLI::App* week = nullptr;
-  CLI::App* month = nullptr;
-  CLI::App* range = nullptr;
-};
-
-// The command tree, with the option values bound to `words`.
-struct CommandTree {
-  CLI::App app{"Economic calendars and market news for currency traders.", "fxdesk"};
-  CLI::App* calendar = nullptr;
-  PeriodCommands calendar_periods;
-  CLI::App* compare = nullptr;
-  PeriodCommands compare_periods;
-  CLI::App* news = nullptr;
-  CLI::App* news_item = nullptr;
-  CLI::App* history = nullptr;
-
-  explicit CommandTree(Words& words);
-  CommandTree(const CommandTree&) = delete;
-  CommandTree& operator=(const CommandTree&) = delete;
-};
-
-CLI::App* period_command(CLI::App& parent, const char* name, const char* description,
-                         const std::string& example) {
-  CLI::App* command = parent.add_subcommand(name, description);
-  command->footer("Example:\n  fxdesk " + parent.get_name() + " " + example);
-  command->fallthrough();
-  return command;
+bool is_instant_text(const std::string& word) {
+  static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+  if (word.size() != shape.size())
+    return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = word[i] >= '0' && word[i] <= '9';
+    if (shape[i] == 'd' ? !digit : word[i] != shape[i])
+      return false;
+  }
+  return true;
 }
 
-PeriodCommands add_period_commands(CLI::App& parent, Words& words) {
-  PeriodCommands periods;
-  period_command(parent, "today", "Today's events", "today --impact high");
-  periods.tomorrow =
-      period_command(parent, "tomorrow", "Tomorrow's events", "tomorrow --currency USD,EUR");
-  periods.yesterday =
-      period_command(parent, "yesterday", "Yesterday's events", "yesterday --format json");
-  periods.week = period_command(parent, "week", "This week's events (Sunday to Saturday)",
-                                "week --of 2026-03-05 --tz Europe/London");
-  CLI::Option* week_next = periods.week->add_flag("--next", words.next, "Next week");
-  periods.week->add_option("--of", words.of, "The week holding DATE")
-      ->type_name("YYYY-MM-DD")
-      ->excludes(week_next);
-  periods.month =
-      period_command(parent, "month", "This month's events", "month --of 2026-03 --format csv");
-  CLI::Option* month_next = periods.month->add_flag("--next", words.next, "Next month");
-  periods.month->add_option("--of", words.of, "The month YYYY-MM")
-      ->type_name("YYYY-MM")
-      ->excludes(month_next);
-  periods.range = period_command(parent, "range", "The events from FROM to TO, both included",
-                                 "range 2026-03-02 2026-03-13 --currency GBP");
-  periods.range->add_option("from", words.from, "First day")->type_name("YYYY-MM-DD")->required();
-  periods.range->add_option("to", words.to, "Last day")->type_name("YYYY-MM-DD")->required();
-  return periods;
+CLI::Validator since_text() {
+  return {[](std::string& word) -> std::string {
+            std::string day = word.substr(0, 10);
+            if ((word.size() == 10 || is_instant_text(word)) && day_text()(day).empty())
+              return {};
+            return fxproduct::quoted_prefix(word) +
+                   " is neither a day YYYY-MM-DD nor an instant YYYY-MM-DDTHH:MM:SSZ";
+          },
+          "", "since"};
 }
 
-void add_filter_options(CLI::App& command, Words& words) {
-  command.add_option("--currency", words.currencies, "Keep these currencies only: USD,EUR")
-      ->delimiter(',')
-      ->type_name("CODES");
-  command.add_option("--impact", words.impact, "Keep high only, or medium and high")
-      ->check(CLI::IsMember({"high", "medium"}));
-}
-
-void add_zone_options(CLI::App& command, Words& words) {
-  command
-      .add_option("--tz", words.zone,
-                  "Show times in ZONE (e.g. Europe/London); the system's zone by default")
-      ->type_name("ZONE");
-  command
-      .add_option("--page-tz", words.page_zone, "The zone Forex Factory pages write their times in")
-      ->type_name("ZONE")
-      ->capture_default_str();
-}
-
-void add_source_option(CLI::App& command, Words& words) {
-  command.add_option("--source", words.source, "ff (Forex Factory, the default) or fxstreet")
-      ->check(CLI::IsMember({"ff", "fxstreet"}));
-}
-
-CommandTree::CommandTree(Words& words) {
+void add_program_options(CommandLine& line, ProgramWords& words) {
+  CLI::App& app = line.app;
   app.set_version_flag("--version", "fxdesk " FXDESK_VERSION);
   app.footer(
       "Pages come from the scraping service when an API key is given (environment variable "
-      "FXDESK_API_KEY, or --key-file), else from the offline demo source.\n"
+      "FXDESK_API_KEY, or --key-file), else from the offline demo source. With a key, the "
+      "service's address is needed too: --service URL, or service = \"URL\" in the settings "
+      "file.\n"
+      "Settings: $XDG_CONFIG_HOME/fxdesk/config.toml (see fxdesk config --help).\n"
       "Exit codes: 0 success, 1 a fetch failed, 2 a usage error.\n\n"
       "Example:\n  fxdesk calendar week --currency USD --impact high");
   app.require_subcommand(1);
   app.add_option("--format", words.format,
                  "Output: table (aligned, the default on a terminal), csv (the default "
-                 "otherwise), json or jsonl")
-      ->check(CLI::IsMember({"table", "csv", "json", "jsonl"}));
+                 "otherwise), json or jsonl; errors are JSON lines on standard error with json "
+                 "and jsonl")
+      ->type_name("FORMAT")
+      ->transform(choice_of<OutputFormat>({{"table", OutputFormat::table},
+                                           {"csv", OutputFormat::csv},
+                                           {"json", OutputFormat::json},
+                                           {"jsonl", OutputFormat::jsonl}}));
   app.add_option("--key-file", words.key_file,
                  "Read the API key from FILE (its first line); the file must be private to "
                  "its owner")
@@ -151,232 +84,176 @@ CommandTree::CommandTree(Words& words) {
                "Do not keep the fetched events in the event store (the scraping service's events "
                "are kept, so that history can show them; the demo source's never are)");
   app.add_option("--service", words.service,
-                 "The scraping service's endpoint (https, or http on 127.0.0.1)")
+                 "The scraping service's endpoint (https, or http on 127.0.0.1); needed with a "
+                 "key")
       ->type_name("URL");
-
-  calendar = app.add_subcommand("calendar", "Economic calendar events of a period");
-  calendar->require_subcommand(1);
-  calendar->fallthrough();
-  calendar->footer("Example:\n  fxdesk calendar --source fxstreet month --next --currency EUR");
-  add_source_option(*calendar, words);
-  add_filter_options(*calendar, words);
-  add_zone_options(*calendar, words);
-  calendar_periods = add_period_commands(*calendar, words);
-
-  compare = app.add_subcommand(
-      "compare",
-      "Forex Factory and FX Street side by side: one row per release, where they differ");
-  compare->require_subcommand(1);
-  compare->fallthrough();
-  compare->footer(
-      "A summary line (paired, only on one site, disagreeing) follows on standard error.\n\n"
-      "Example:\n  fxdesk compare week --currency USD --impact high");
-  add_filter_options(*compare, words);
-  add_zone_options(*compare, words);
-  compare_periods = add_period_commands(*compare, words);
-
-  news = app.add_subcommand("news", "The Forex Factory news stories");
-  news->fallthrough();
-  news->footer("Example:\n  fxdesk news --format jsonl");
-  news_item = app.add_subcommand("news-item", "The title and links of one news story");
-  news_item->fallthrough();
-  news_item->footer(
-      "Example:\n  fxdesk news-item https://www.forexfactory.com/news/1234-rates-on-hold");
-  news_item->add_option("url", words.url, "The story's address")->type_name("URL")->required();
-
-  history = app.add_subcommand("history", "An indicator's stored releases, oldest first");
-  history->fallthrough();
-  history->footer(
-      "Releases are stored as calendar commands fetch them; without an API key the offline demo "
-      "source's store is read, with two years of its past releases.\n\n"
-      "Example:\n  fxdesk history \"CPI m/m\" --currency USD --format csv");
-  history->add_option("event", words.event, "The indicator's name as the site writes it")
-      ->type_name("EVENT")
-      ->required();
-  history->add_option("--currency", words.currencies, "The indicator's currency")
-      ->type_name("CODE")
-      ->required();
-  add_source_option(*history, words);
-  add_zone_options(*history, words);
+  app.add_option("--fields", words.fields, "Print these fields, in this order: date,time,event")
+      ->delimiter(',')
+      ->type_name("FIELDS");
+  app.add_option("--sort", words.sort, "Sort the rows by FIELD (FIELD:desc for descending)")
+      ->type_name("FIELD");
+  app.add_option("--limit", words.limit, "Print at most N rows")
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& word) -> std::string {
+            const bool digits = !word.empty() && word.size() <= 9 &&
+                                word.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && std::stoul(word) > 0)
+              return {};
+            return fxproduct::quoted_prefix(word) + " is not a number of rows from 1";
+          },
+          "", "count"));
+  app.add_option("--since", words.since,
+                 "Keep rows from this day (YYYY-MM-DD) or instant (YYYY-MM-DDTHH:MM:SSZ) on")
+      ->type_name("WHEN")
+      ->check(since_text());
 }
 
-// The "Usage: ..." line of the help text.
-std::string usage_line(const std::string& help) {
-  std::istringstream lines(help);
-  std::string line;
-  while (std::getline(lines, line))
-    if (line.starts_with("Usage:"))
-      return line;
-  return "Usage: fxdesk [OPTIONS] COMMAND";
+// The subcommands, one line each; each lives in a file of its own.
+void add_commands(CommandLine& line) {
+  add_calendar_command(line);
+  add_compare_command(line);
+  add_news_commands(line);
+  add_history_command(line);
+  add_config_command(line);
+  add_store_command(line);
 }
 
-EarlyExit refusal(const CLI::App& app, std::string_view message) {
-  return {exit_usage, "fxdesk: " + std::string(message) + "\n" + usage_line(app.help()) + "\n"};
+std::vector<std::string> arguments_of(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
-// CLI11 repeats unexpected arguments in its message; a value there may be a key typed by
-// mistake, so only option names are repeated.
-std::string unexpected_arguments_message(const CLI::App& app) {
-  std::string message = "unexpected argument";
-  for (const auto& word : app.remaining(true)) {
-    if (word.starts_with('-'))
-      message += " " + word.substr(0, word.find('='));
+// "choose a command: ..." for a command line that stops where a subcommand is needed.
+std::optional<std::string> missing_command_message(const CLI::App& app) {
+  const CLI::App* level = &app;
+  for (auto chosen = level->get_subcommands(); !chosen.empty(); chosen = level->get_subcommands())
+    level = chosen.front();
+  const auto commands = level->get_subcommands([](const CLI::App*) { return true; });
+  if (commands.empty())
+    return std::nullopt;
+  std::vector<std::string> names;
+  for (const CLI::App* command : commands)
+    names.push_back(command->get_name());
+  return (level == &app ? std::string() : level->get_name() + ": ") +
+         "a subcommand is needed: " + choice_list(names);
+}
+
+std::string refused_line(const CLI::App& app, const CLI::ParseError& error,
+                         const std::vector<std::string>& arguments) {
+  if (auto unknown = unknown_command_message(app, arguments))
+    return *unknown;
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (auto missing = missing_command_message(app);
+        missing && std::string(error.what()).find("subcommand") != std::string::npos)
+      return *missing;
   }
-  return message + " (see --help)";
+  return parse_error_message(app, error, arguments);
 }
 
-std::set<std::string> currency_codes(const std::vector<std::string>& words) {
-  std::set<std::string> codes;
-  for (std::string code : words) {
-    const bool letters = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
-                           return std::isalpha(static_cast<unsigned char>(c)) != 0;
-                         });
-    if (!letters)
-      throw std::invalid_argument("--currency takes three-letter codes such as USD,EUR");
-    std::transform(code.begin(), code.end(), code.begin(), [](char c) {
-      return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    });
-    codes.insert(code);
+// The settings file's texts checked as the options would check them.
+void check_settings(const CommandLine& line) {
+  const std::string file = line.settings_file ? line.settings_file->string() : "settings";
+  if (line.settings.zone && !is_known_zone(*line.settings.zone))
+    throw UsageError(file + ": zone: unknown time zone " +
+                     fxproduct::quoted_prefix(*line.settings.zone, 32));
+  if (line.settings.format) {
+    try {
+      (void)output_format_named(*line.settings.format);
+    } catch (const std::invalid_argument&) {
+      throw UsageError(file + ": format: " + fxproduct::quoted_prefix(*line.settings.format) +
+                       " is not table, csv, json or jsonl");
+    }
   }
-  return codes;
 }
 
-std::string known_zone(const std::string& zone, const char* option) {
-  if (!is_known_zone(zone))
-    throw std::invalid_argument(std::string(option) + ": unknown time zone \"" + zone + "\"");
-  return zone;
-}
-
-Period period_of(const PeriodCommands& tree, const Words& words) {
-  Period period;
-  if (tree.tomorrow->parsed()) {
-    period.kind = Period::Kind::tomorrow;
-  } else if (tree.yesterday->parsed()) {
-    period.kind = Period::Kind::yesterday;
-  } else if (tree.week->parsed()) {
-    period.kind = Period::Kind::week;
-    period.next = words.next;
-    if (!words.of.empty())
-      period.of = parse_date(words.of);
-  } else if (tree.month->parsed()) {
-    period.kind = Period::Kind::month;
-    period.next = words.next;
-    if (!words.of.empty())
-      period.of = parse_month(words.of);
-  } else if (tree.range->parsed()) {
-    period.kind = Period::Kind::range;
-    period.from = parse_date(words.from);
-    period.to = parse_date(words.to);
-    using std::chrono::sys_days;
-    const auto length = (sys_days(period.to) - sys_days(period.from)).count() + 1;
-    if (length < 1)
-      throw std::invalid_argument("the range ends before it starts");
-    if (length > longest_range_days)
-      throw std::invalid_argument("a range spans at most " + std::to_string(longest_range_days) +
-                                  " days");
-  }
-  return period;
-}
-
-// The zones of `words`, checked.
-void set_zones(CalendarView& view, const Words& words) {
-  view.display_zone = words.zone.empty() ? system_zone() : known_zone(words.zone, "--tz");
-  view.page_zone = known_zone(words.page_zone, "--page-tz");
-}
-
-// The filters and zones of `words`, checked.
-CalendarView view_of(const Words& words) {
-  CalendarView view;
-  view.currencies = currency_codes(words.currencies);
-  if (!words.impact.empty())
-    view.lowest_impact = fxcore::impact_from_string(words.impact);
-  set_zones(view, words);
-  return view;
-}
-
-CalendarCommand calendar_command(const CommandTree& tree, const Words& words) {
-  CalendarCommand command;
-  CalendarRequest& request = command.request;
-  request.site = words.source == "fxstreet" ? CalendarSite::fx_street : CalendarSite::forex_factory;
-  request.period = period_of(tree.calendar_periods, words);
-  request.view = view_of(words);
-  // The widget's rows carry no impact level: the filter would silently keep nothing.
-  if (request.site == CalendarSite::fx_street && request.view.lowest_impact)
-    throw std::invalid_argument("--impact: FX Street gives no impact levels");
-  return command;
-}
-
-CompareCommand compare_command(const CommandTree& tree, const Words& words) {
-  CompareCommand command;
-  command.request.period = period_of(tree.compare_periods, words);
-  command.request.view = view_of(words);
-  return command;
-}
-
-HistoryCommand history_command(const Words& words) {
-  HistoryCommand command;
-  HistoryRequest& request = command.request;
-  request.source = words.source == "fxstreet" ? fxcore::EventSource::fx_street
-                                              : fxcore::EventSource::forex_factory;
-  const auto codes = currency_codes(words.currencies);
-  if (codes.size() != 1)
-    throw std::invalid_argument("--currency takes one code for a history");
-  request.currency = *codes.begin();
-  request.name = words.event;
-  set_zones(request.view, words);
-  return command;
+ProgramOptions program_options(const CommandLine& line, const ProgramWords& words) {
+  const fxproduct::Settings& settings = line.settings;
+  auto given = [&line](const char* option) { return line.app.get_option(option)->count() > 0; };
+  ProgramOptions options;
+  if (given("--format"))
+    options.format = words.format;
+  else if (settings.format)
+    options.format = output_format_named(*settings.format);
+  if (given("--key-file"))
+    options.key_file = words.key_file;
+  else if (settings.key_file)
+    options.key_file = settings.key_file;
+  if (given("--service"))
+    options.service_address = words.service;
+  else if (settings.service)
+    options.service_address = settings.service;
+  if (!words.store_file.empty())
+    options.store_file = words.store_file;
+  options.keep_in_store = !words.no_store;
+  options.selection.fields = words.fields;
+  if (given("--sort"))
+    options.selection = sort_order(options.selection, words.sort);
+  if (given("--limit"))
+    options.selection.limit = words.limit;
+  options.selection.since = words.since;
+  return options;
 }
 
 }  // namespace
 
-std::variant<Invocation, EarlyExit> read_command_line(int argc, char** argv) {
-  Words words;
-  CommandTree tree(words);
+std::optional<EarlyExit> read_command_line(CommandLine& line, int argc, char** argv) {
+  std::optional<std::string> settings_error;
   try {
-    tree.app.parse(argc, argv);
+    line.settings_file = fxproduct::default_config_file();
+    if (line.settings_file)
+      line.settings = fxproduct::read_settings(*line.settings_file);
+  } catch (const fxproduct::ConfigError& error) {
+    settings_error = error.what();
+    line.settings = {};
+  }
+
+  ProgramWords words;
+  add_program_options(line, words);
+  add_commands(line);
+  const std::vector<std::string> arguments = arguments_of(argc, argv);
+  try {
+    line.app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    return EarlyExit{exit_success, tree.app.help()};
+    return EarlyExit{exit_success, line.app.help()};
   } catch (const CLI::CallForAllHelp&) {
-    return EarlyExit{exit_success, tree.app.help("", CLI::AppFormatMode::All)};
+    return EarlyExit{exit_success, line.app.help("", CLI::AppFormatMode::All)};
   } catch (const CLI::CallForVersion&) {
     return EarlyExit{exit_success, std::string("fxdesk " FXDESK_VERSION) + "\n"};
-  } catch (const CLI::ExtrasError&) {
-    return refusal(tree.app, unexpected_arguments_message(tree.app));
   } catch (const CLI::ParseError& error) {
-    return refusal(tree.app, error.what());
+    return EarlyExit{exit_usage, refused_line(line.app, error, arguments)};
+  } catch (const std::invalid_argument& error) {  // a command's own check, or a date
+    return EarlyExit{exit_usage, error.what()};
   }
 
-  Invocation invocation;
   try {
-    if (!words.format.empty())
-      invocation.format = output_format_named(words.format);
-    if (!words.key_file.empty())
-      invocation.key_file = words.key_file;
-    if (!words.service.empty())
-      invocation.service_address = words.service;
-    if (!words.store_file.empty())
-      invocation.store_file = words.store_file;
-    invocation.keep_in_store = !words.no_store;
-    if (tree.calendar->parsed())
-      invocation.command = calendar_command(tree, words);
-    else if (tree.compare->parsed())
-      invocation.command = compare_command(tree, words);
-    else if (tree.news->parsed())
-      invocation.command = NewsCommand{};
-    else if (tree.history->parsed())
-      invocation.command = history_command(words);
-    else
-      invocation.command = NewsItemCommand{words.url};
+    if (settings_error)
+      throw UsageError(*settings_error);
+    check_settings(line);
+    line.options = program_options(line, words);
+    if (line.job)
+      check_selection(line.options.selection, line.job->empty.fields);
   } catch (const std::invalid_argument& error) {
-    return refusal(tree.app, error.what());
+    return EarlyExit{exit_usage, error.what()};
   }
-  return invocation;
+  return std::nullopt;
 }
 
-std::string usage_error(std::string_view message) {
-  Words words;
-  const CommandTree tree(words);
-  return refusal(tree.app, message).text;
+bool wants_json_errors(const CommandLine& line, int argc, char** argv) {
+  if (line.options.format)
+    return *line.options.format == OutputFormat::json ||
+           *line.options.format == OutputFormat::jsonl;
+  std::string named = line.settings.format.value_or("");
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--format" && i + 1 < argc)
+      named = argv[i + 1];
+    else if (word.starts_with("--format="))
+      named = word.substr(9);
+  }
+  return named == "json" || named == "jsonl";
 }
 
 }  // namespace fxcli

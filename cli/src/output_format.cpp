@@ -128,6 +128,20 @@ OutputFormat output_format_named(std::string_view name) {
   throw std::invalid_argument("unknown output format: " + std::string(name));
 }
 
+std::string output_format_name(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::table:
+      return "table";
+    case OutputFormat::csv:
+      return "csv";
+    case OutputFormat::json:
+      return "json";
+    case OutputFormat::jsonl:
+      return "jsonl";
+  }
+  return {};
+}
+
 std::string format_sheet(const Sheet& sheet, OutputFormat format, Colour colour) {
   switch (format) {
     case OutputFormat::table:

@@ -22,6 +22,9 @@ enum class OutputFormat {
 /// std::invalid_argument for another name.
 [[nodiscard]] OutputFormat output_format_named(std::string_view name);
 
+/// @brief "table", "csv", "json" or "jsonl".
+[[nodiscard]] std::string output_format_name(OutputFormat format);
+
 /// @brief Whether the table may use colour.
 enum class Colour { off, on };
 

@@ -3,11 +3,30 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace fxcli {
+namespace {
+
+// The reader went away (`fxdesk ... | head -1`): end the way every filter does, by the signal,
+// whatever disposition the process inherited or a library gave it.
+[[noreturn]] void end_on_closed_pipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+  std::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
+}
+
+}  // namespace
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -15,6 +34,8 @@ void write_all(int fd, std::string_view text) {
     if (written < 0) {
       if (errno == EINTR)
         continue;
+      if (errno == EPIPE)
+        end_on_closed_pipe();
       throw std::system_error(errno, std::generic_category(), "cannot write the results");
     }
     text.remove_prefix(static_cast<std::size_t>(written));

@@ -13,6 +13,8 @@ ChildResult run_fxdesk(const std::vector<std::string>& arguments,
   // An empty value unsets the variable in the child.
   environment.try_emplace("FXDESK_API_KEY", "");
   environment.try_emplace("NO_COLOR", "");
+  // No settings file of the machine's user: a test that wants one gives its own folder.
+  environment.try_emplace("XDG_CONFIG_HOME", "/nonexistent/fxdesk-test-config");
   return launcher_test::run_child(FXDESK_TEST_PROGRAM, launcher_test::ChildStderr::piped,
                                   environment, std::chrono::seconds(60), arguments);
 }

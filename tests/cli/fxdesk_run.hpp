@@ -16,7 +16,7 @@ namespace cli_test {
 using launcher_test::ChildResult;
 
 /// Runs fxdesk with `arguments`, standard output and error piped, in the test's environment
-/// without FXDESK_API_KEY and NO_COLOR, with `environment` set on top.
+/// without FXDESK_API_KEY and NO_COLOR and with no settings file, with `environment` set on top.
 ChildResult run_fxdesk(const std::vector<std::string>& arguments,
                        std::map<std::string, std::string> environment = {});
 

@@ -132,8 +132,50 @@ TEST(Service, AddressThatWouldSendTheKeyInTheClearIsRefused) {
   const auto result = run_fxdesk({"--service", "http://192.0.2.1/api/scraper/get/", "news"},
                                  {{"FXDESK_API_KEY", key}});
   EXPECT_TRUE(result.exited_with(2)) << result.describe();
-  EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+  EXPECT_EQ(lines_of(result.err).size(), 1U) << result.err;
+  EXPECT_NE(result.err.find("--service: "), std::string::npos) << result.err;
   expect_key_nowhere(result);
+}
+
+TEST(Service, AKeyWithoutAServiceAddressSaysHowToGiveIt) {
+  const auto result = run_fxdesk({"news"}, {{"FXDESK_API_KEY", key}});
+  EXPECT_TRUE(result.exited_with(2)) << result.describe();
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  const auto lines = lines_of(result.err);
+  ASSERT_EQ(lines.size(), 1U) << result.err;
+  EXPECT_NE(lines[0].find("no scraping-service address: give it with --service URL"),
+            std::string::npos)
+      << lines[0];
+  expect_key_nowhere(result);
+}
+
+// A key pasted with a control character in it goes nowhere, from the environment or a file.
+TEST(Service, AKeyWithAControlCharacterIsRefusedBeforeAnythingIsSent) {
+  fxtest::ServiceStandIn service;
+  service.reply_with(calendar_reply());
+  TempFolder folder;
+  for (const char control : {'\x01', '\t', '\x1b', '\x7f'}) {
+    SCOPED_TRACE(static_cast<int>(control));
+    const std::string bad_key = key + control + "tail";
+    const fs::path file = folder.path / "key";
+    std::ofstream(file) << bad_key << "\n";
+    ::chmod(file.c_str(), 0600);
+    for (const bool from_file : {false, true}) {
+      std::vector<std::string> arguments{"--service", service.endpoint(), "news"};
+      std::map<std::string, std::string> environment;
+      if (from_file)
+        arguments.insert(arguments.begin(), {"--key-file", file.string()});
+      else
+        environment["FXDESK_API_KEY"] = bad_key;
+      const auto result = run_fxdesk(arguments, environment);
+      EXPECT_TRUE(result.exited_with(2)) << result.describe();
+      EXPECT_TRUE(result.out.empty()) << result.out;
+      EXPECT_EQ(lines_of(result.err).size(), 1U) << result.err;
+      EXPECT_NE(result.err.find("control character"), std::string::npos) << result.err;
+      expect_key_nowhere(result);
+    }
+  }
+  EXPECT_TRUE(service.requests().empty());
 }
 
 }  // namespace
