@@ -2,6 +2,10 @@
 // output, one object per event with the widget's eight texts.
 //
 //   fx_street_month_json [time-zone] < api-key-file      (time zone default: the library's)
+//
+// A failed fetch is reported by the client; the program then writes no array, says so on
+// standard error and ends with status 1, so that a script never takes a failure for an empty
+// month.
 
 #include <brellin/brellin.hpp>
 
@@ -62,7 +66,16 @@ int main(int argc, char** argv) {
     brellin::Brellin client(*key);
     if (argc == 2)
       client.set_timezone(argv[1]);
+    // The client prints its failures as one line; hearing one tells the fetch failed.
+    bool failed = false;
+    client.set_message_listener([&failed](std::string_view line) {
+      failed = failed || line.starts_with("Error fetching") || line.starts_with("An error");
+    });
     const brellin::WidgetEvents events = client.month();
+    if (failed) {
+      std::cerr << "fx_street_month_json: the calendar could not be fetched\n";
+      return 1;
+    }
     std::cout << "[";
     const char* event_separator = "\n";
     for (const brellin::WidgetEvent& event : events) {
@@ -79,7 +92,7 @@ int main(int argc, char** argv) {
     }
     std::cout << (events.empty() ? "]\n" : "\n]\n");
   } catch (const std::exception& error) {
-    std::cerr << error.what() << '\n';
+    std::cerr << "fx_street_month_json: " << error.what() << '\n';
     return 1;
   }
   return 0;
