@@ -274,6 +274,9 @@ QVariant BothSourcesModel::sort_key(int row, int column) const {
                                    : QVariant(std::numeric_limits<qint64>::max());
     case impact:
       return static_cast<int>(impact_of(row));
+    case differs:
+      // The first click on the header (ascending) puts the disagreements on top.
+      return (marked(row, column) ? QStringLiteral("0 ") : QStringLiteral("1 ")) + shown.differs;
     default:
       return display(row, column);
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "both_sources_model.hpp"
+#include "eliding_label.hpp"
 #include "events_panel.hpp"
 #include "record_filter_proxy.hpp"
 
@@ -17,10 +18,9 @@ BothSourcesPanel::BothSourcesPanel(const DisplayZones& zones, QWidget* parent)
     : TablePanel(new BothSourcesModel(zones), parent),
       model_(static_cast<BothSourcesModel*>(proxy().sourceModel())),
       impact_(&add_impact_filter()),
-      summary_(new QLabel(this)) {
+      summary_(new ElidingLabel(this)) {
   summary_->setObjectName(QStringLiteral("summary"));
-  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  filter_row().addWidget(summary_);
+  filter_row().addWidget(summary_, 1);
   set_wide_column(BothSourcesModel::fx_street_event);
 }
 
@@ -28,8 +28,10 @@ BothSourcesPanel::~BothSourcesPanel() = default;
 
 void BothSourcesPanel::show_outcome(ComparisonOutcome outcome) {
   const std::size_t rows = outcome.rows.match.releases.size();
-  model_->set_comparison(std::move(outcome.rows));
-  summary_->setText(outcome.error.isEmpty() ? model_->summary_text() : QString());
+  if (!keeps_rows_after(outcome.error, outcome.messages)) {
+    model_->set_comparison(std::move(outcome.rows));
+    summary_->set_text(outcome.error.isEmpty() ? model_->summary_text() : QString());
+  }
   show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
 }
 

@@ -15,6 +15,7 @@ class QLabel;
 namespace fxdesk {
 
 class BothSourcesModel;
+class ElidingLabel;
 class DisplayZones;
 
 /// @brief What a query of both sites produced.
@@ -44,7 +45,7 @@ class BothSourcesPanel : public TablePanel {
  private:
   BothSourcesModel* model_;
   QComboBox* impact_;
-  QLabel* summary_;
+  ElidingLabel* summary_;
 };
 
 }  // namespace fxdesk

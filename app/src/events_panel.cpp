@@ -7,6 +7,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
+#include "eliding_label.hpp"
 #include "event_table_model.hpp"
 #include "record_filter_proxy.hpp"
 
@@ -34,7 +37,7 @@ EventsPanel::EventsPanel(fxcore::EventSource source, const DisplayZones& zones, 
     : TablePanel(new EventTableModel(source, zones), parent),
       model_(static_cast<EventTableModel*>(proxy().sourceModel())),
       impact_(&add_impact_filter()),
-      next_label_(new QLabel(this)),
+      next_label_(new ElidingLabel(this)),
       clock_(new QTimer(this)),
       now_([] { return QDateTime::currentDateTime(); }) {
   next_label_->setObjectName(QStringLiteral("nextEvent"));
@@ -43,15 +46,32 @@ EventsPanel::EventsPanel(fxcore::EventSource source, const DisplayZones& zones, 
 
   connect(clock_, &QTimer::timeout, this, [this] { update_next_event(); });
   clock_->start(clock_interval_ms);
-  // The display zone moves the rows' times, and with them the next event.
+  // The display zone moves the rows' times, and with them the next event; the filters choose
+  // among the rows.
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { update_next_event(); });
+  connect(&proxy(), &QAbstractItemModel::layoutChanged, this, [this] { update_next_event(); });
+  connect(&proxy(), &QAbstractItemModel::rowsInserted, this, [this] { update_next_event(); });
+  connect(&proxy(), &QAbstractItemModel::rowsRemoved, this, [this] { update_next_event(); });
 }
 
 EventsPanel::~EventsPanel() = default;
 
 void EventsPanel::show_outcome(EventsOutcome outcome) {
   const std::size_t rows = outcome.rows.size();
-  model_->set_events(std::move(outcome.rows), results_zone_);
+  if (!keeps_rows_after(outcome.error, outcome.messages)) {
+    model_->set_events(std::move(outcome.rows), results_zone_);
+    // A source that gives no impact gets no impact filter (it would hide every row); the
+    // trader's choice stays for the next result that has impacts.
+    const auto& events = model_->events();
+    const bool any_impact =
+        events.empty() || std::any_of(events.begin(), events.end(), [](const auto& event) {
+          return event.impact != fxcore::Impact::unknown;
+        });
+    impact_->setVisible(any_impact);
+    proxy().set_minimum_impact(any_impact
+                                   ? static_cast<fxcore::Impact>(impact_->currentData().toInt())
+                                   : fxcore::Impact::unknown);
+  }
   show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
 }
 
@@ -62,7 +82,17 @@ void EventsPanel::set_clock(WallClock clock) {
 
 void EventsPanel::update_next_event(std::optional<QDateTime> now) {
   const QDateTime at = now.value_or(now_());
-  const auto next = model_->next_event(at);
+  // The next release among the rows the filters keep.
+  std::optional<int> next;
+  const RecordFilterProxy& rows = proxy();
+  for (int shown = 0; shown < rows.rowCount(); ++shown) {
+    const int row = rows.mapToSource(rows.index(shown, 0)).row();
+    const auto start = model_->start(row);
+    if (!start || *start < at || !model_->events()[static_cast<std::size_t>(row)].actual.empty())
+      continue;
+    if (!next || *start < *model_->start(*next))
+      next = row;
+  }
   const bool moved = next != model_->highlighted();
   model_->set_highlighted(next);
   if (!next) {
@@ -70,10 +100,10 @@ void EventsPanel::update_next_event(std::optional<QDateTime> now) {
     return;
   }
   const auto& event = model_->events()[static_cast<std::size_t>(*next)];
-  next_label_->setText(QStringLiteral("Next: %1 %2 %3")
-                           .arg(QString::fromStdString(event.currency),
-                                QString::fromStdString(event.name),
-                                countdown_text(at, *model_->start(*next))));
+  next_label_->set_text(QStringLiteral("Next: %1 %2 %3")
+                            .arg(QString::fromStdString(event.currency),
+                                 QString::fromStdString(event.name),
+                                 countdown_text(at, *model_->start(*next))));
   if (moved) {
     // After the view has laid out the new rows.
     QMetaObject::invokeMethod(
@@ -87,6 +117,16 @@ void EventsPanel::update_next_event(std::optional<QDateTime> now) {
         },
         Qt::QueuedConnection);
   }
+}
+
+fxcore::CalendarEvents EventsPanel::shown_events() const {
+  fxcore::CalendarEvents shown;
+  const RecordFilterProxy& rows = proxy();
+  for (int row = 0; row < rows.rowCount(); ++row) {
+    const int source_row = rows.mapToSource(rows.index(row, 0)).row();
+    shown.push_back(model_->events()[static_cast<std::size_t>(source_row)]);
+  }
+  return shown;
 }
 
 QString EventsPanel::next_event_text() const {

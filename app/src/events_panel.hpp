@@ -21,6 +21,7 @@ class QTimer;
 namespace fxdesk {
 
 class DisplayZones;
+class ElidingLabel;
 
 /// @brief What a query of calendar events produced.
 using EventsOutcome = QueryOutcome<fxcore::CalendarEvents>;
@@ -42,6 +43,8 @@ class EventsPanel : public TablePanel {
   void set_results_zone(std::optional<QTimeZone> zone) { results_zone_ = std::move(zone); }
   /// @brief The model holding the last result.
   EventTableModel& model() noexcept { return *model_; }
+  /// @brief The events the table shows: those passing the filters, in the order shown.
+  [[nodiscard]] fxcore::CalendarEvents shown_events() const;
   QComboBox& impact_box() noexcept { return *impact_; }
 
   /// @brief Reads the time from `clock` instead of the system clock from now on, for the next
@@ -59,7 +62,7 @@ class EventsPanel : public TablePanel {
  private:
   EventTableModel* model_;
   QComboBox* impact_;
-  QLabel* next_label_;
+  ElidingLabel* next_label_;
   QTimer* clock_;
   WallClock now_;
   std::optional<QTimeZone> results_zone_;

@@ -1,10 +1,24 @@
 #include "query_job.hpp"
 
+#include <array>
 #include <exception>
 
 #include "area_messages.hpp"
 
 namespace fxdesk {
+
+QString failure_of(const QString& error, const std::vector<QString>& messages) {
+  if (!error.isEmpty())
+    return error;
+  static const std::array<QString, 3> fetch_failures = {
+      QStringLiteral("Error fetching HTML content"), QStringLiteral("Error fetching data"),
+      QStringLiteral("An error occurred")};
+  for (const QString& line : messages)
+    for (const QString& start : fetch_failures)
+      if (line.startsWith(start))
+        return line;
+  return {};
+}
 
 QueryReport run_reported(const QString& area, const std::function<void()>& body) {
   QueryReport report;

@@ -30,6 +30,12 @@ struct QueryReport {
   QString error;
 };
 
+/// @brief Why a query failed: `error` when it raised one, else the first line the libraries
+/// printed for a page they could not fetch ("Error fetching HTML content: 403", "An error
+/// occurred: ..."); empty for a query that got its pages. Notes about single rows ("Error parsing
+/// datetime: ..." for a tentative time) are not failures.
+[[nodiscard]] QString failure_of(const QString& error, const std::vector<QString>& messages);
+
 /// @brief Runs `body` on the calling (worker) thread and reports it: the time taken, the lines
 /// the libraries printed meanwhile (attributed to `area`), or the error it raised. Never throws.
 QueryReport run_reported(const QString& area, const std::function<void()>& body);

@@ -17,8 +17,10 @@ RecordsPanel::~RecordsPanel() = default;
 
 void RecordsPanel::show_outcome(RecordsOutcome outcome) {
   const std::size_t rows = outcome.rows.row_count();
-  model_->set_table(std::move(outcome.rows));
-  set_wide_column(model_->column_named(wide_column_name_));
+  if (!keeps_rows_after(outcome.error, outcome.messages)) {
+    model_->set_table(std::move(outcome.rows));
+    set_wide_column(model_->column_named(wide_column_name_));
+  }
   show_report(outcome.what, rows, outcome.elapsed, outcome.messages, outcome.error);
 }
 

@@ -8,13 +8,17 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 #include <QTime>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <set>
 
+#include "eliding_label.hpp"
+#include "query_job.hpp"
 #include "record_filter_proxy.hpp"
 #include "table_roles.hpp"
 #include "theme.hpp"
@@ -44,7 +48,9 @@ TablePanel::TablePanel(QAbstractTableModel* model, QWidget* parent)
       counts_(new QLabel(this)),
       table_(new QTableView(this)),
       busy_bar_(new QProgressBar(this)),
-      status_(new QLabel(this)),
+      cancel_(new QToolButton(this)),
+      status_(new ElidingLabel(this)),
+      stale_mark_(new QLabel(this)),
       filters_(new QHBoxLayout),
       status_line_(new QHBoxLayout) {
   model_->setParent(this);
@@ -77,15 +83,24 @@ TablePanel::TablePanel(QAbstractTableModel* model, QWidget* parent)
   busy_bar_->setMaximumWidth(120);
   busy_bar_->setMaximumHeight(10);
   busy_bar_->hide();
+  cancel_->setObjectName(QStringLiteral("cancelQuery"));
+  cancel_->setText(QStringLiteral("Cancel"));
+  cancel_->setToolTip(QStringLiteral("Stop waiting for this query (Esc)"));
+  cancel_->hide();
+  connect(cancel_, &QToolButton::clicked, this, &TablePanel::cancel_requested);
   status_->setObjectName(QStringLiteral("areaStatus"));
-  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  status_->setText(QStringLiteral("Nothing fetched yet"));
+  status_->set_text(QStringLiteral("Nothing fetched yet"));
 
   filters_->addWidget(filter_, 1);
   filters_->addWidget(currency_);
   filters_->addWidget(counts_);
 
+  stale_mark_->setObjectName(QStringLiteral("staleMark"));
+  stale_mark_->hide();
+
   status_line_->addWidget(busy_bar_);
+  status_line_->addWidget(cancel_);
+  status_line_->addWidget(stale_mark_);
   status_line_->addWidget(status_, 1);
 
   auto* layout = new QVBoxLayout(this);
@@ -114,7 +129,14 @@ TablePanel::~TablePanel() = default;
 void TablePanel::set_busy(const QString& what) {
   busy_ = true;
   busy_bar_->show();
-  status_->setText(QStringLiteral("Fetching %1…").arg(what.toLower()));
+  cancel_->show();
+  status_->set_text(QStringLiteral("Fetching %1…").arg(what.toLower()));
+}
+
+bool TablePanel::keeps_rows_after(const QString& error,
+                                  const std::vector<QString>& messages) const {
+  return model_->rowCount() > 0 && !last_good_what_.isEmpty() &&
+         !failure_of(error, messages).isEmpty();
 }
 
 void TablePanel::show_report(const QString& what, std::size_t rows,
@@ -122,22 +144,60 @@ void TablePanel::show_report(const QString& what, std::size_t rows,
                              const std::vector<QString>& messages, const QString& error) {
   busy_ = false;
   busy_bar_->hide();
-  refill_currencies();
-  fit_columns();
+  cancel_->hide();
+  const QString failure = failure_of(error, messages);
+  const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  stale_ = !failure.isEmpty() && model_->rowCount() > 0 && !last_good_what_.isEmpty();
+  if (!stale_) {
+    refill_currencies();
+    fit_columns();
+  }
   update_counts();
 
-  QString status = QStringLiteral("%1: %2 in %3 (at %4)")
-                       .arg(what, rows_text(rows), seconds_text(elapsed),
-                            QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  QString status =
+      QStringLiteral("%1: %2 in %3 (at %4)").arg(what, rows_text(rows), seconds_text(elapsed), now);
   if (!error.isEmpty())
     status = QStringLiteral("%1 failed: %2").arg(what, error);
-  if (!messages.empty()) {
-    status += QStringLiteral(" — ") + messages.front();
-    if (messages.size() > 1)
-      status += QStringLiteral(" (+%1 more in Messages)").arg(messages.size() - 1);
+  else if (stale_)
+    status = QStringLiteral("%1 failed: %2").arg(what, failure);
+  else if (!failure.isEmpty())
+    status += QStringLiteral(" — ") + failure;
+  // Notes about single rows (a tentative time) stay in the Messages panel.
+  if (!failure.isEmpty() && messages.size() > (error.isEmpty() ? 1U : 0U)) {
+    const std::size_t more = messages.size() - (error.isEmpty() ? 1U : 0U);
+    status += QStringLiteral(" (+%1 more in Messages)").arg(more);
   }
-  status_->setText(status);
+  if (stale_) {
+    status += QStringLiteral(" — still showing %1 as fetched at %2")
+                  .arg(last_good_what_.toLower(), last_good_at_);
+    stale_mark_->setText(QStringLiteral("Stale: last good fetch %1").arg(last_good_at_));
+    stale_mark_->setToolTip(QStringLiteral("The rows shown are those of %1, fetched at %2; the "
+                                           "latest query failed.")
+                                .arg(last_good_what_.toLower(), last_good_at_));
+  } else if (failure.isEmpty()) {
+    last_good_what_ = what;
+    last_good_at_ = now;
+  } else {
+    last_good_what_.clear();  // the failed query's empty table is shown
+  }
+  stale_mark_->setVisible(stale_);
+  table_->setProperty("stale", stale_);
+  table_->style()->unpolish(table_);
+  table_->style()->polish(table_);
+  status_->set_text(status);
   emit outcome_shown();
+}
+
+void TablePanel::show_cancelled() {
+  busy_ = false;
+  busy_bar_->hide();
+  cancel_->hide();
+  status_->set_text(QStringLiteral("Cancelled at %1; the rows shown are as they were")
+                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+QString TablePanel::stale_text() const {
+  return stale_ ? stale_mark_->text() : QString();
 }
 
 QString TablePanel::status_text() const {

@@ -22,9 +22,11 @@ class QLineEdit;
 class QProgressBar;
 class QSettings;
 class QTableView;
+class QToolButton;
 
 namespace fxdesk {
 
+class ElidingLabel;
 class RecordFilterProxy;
 struct Theme;
 
@@ -45,13 +47,21 @@ class TablePanel : public QWidget {
 
   /// @brief Shows that `what` is being fetched.
   void set_busy(const QString& what);
+  /// @brief Ends the busy state of a query the trader cancelled; the rows shown stay.
+  void show_cancelled();
   /// @brief Whether a query is running.
   [[nodiscard]] bool busy() const noexcept { return busy_; }
   /// @brief The status line's text.
   [[nodiscard]] QString status_text() const;
+  /// @brief Whether the rows shown are those of an earlier fetch, kept because the latest one
+  /// failed.
+  [[nodiscard]] bool stale() const noexcept { return stale_; }
+  /// @brief The stale mark's text ("Stale: last good fetch 14:02:11"); empty when not stale.
+  [[nodiscard]] QString stale_text() const;
 
   /// @brief The sorting and filtering proxy the table shows.
   RecordFilterProxy& proxy() noexcept { return *proxy_; }
+  [[nodiscard]] const RecordFilterProxy& proxy() const noexcept { return *proxy_; }
   QTableView& table_view() noexcept { return *table_; }
   QLineEdit& filter_box() noexcept { return *filter_; }
   QComboBox& currency_box() noexcept { return *currency_; }
@@ -68,9 +78,16 @@ class TablePanel : public QWidget {
   void row_activated(int source_row);
   /// @brief A query's result has been shown.
   void outcome_shown();
+  /// @brief The trader pressed "Cancel" beside the busy indicator.
+  void cancel_requested();
 
  protected:
-  /// @brief Ends the busy state and says what a query brought (its model already updated).
+  /// @brief Whether a result reporting `error` and `messages` failed while rows of an earlier
+  /// fetch are shown: those rows then stay, marked stale, and the model is left as it is.
+  [[nodiscard]] bool keeps_rows_after(const QString& error,
+                                      const std::vector<QString>& messages) const;
+  /// @brief Ends the busy state and says what a query brought (its model already updated, or
+  /// left as it was when `keeps_rows_after` held).
   void show_report(const QString& what, std::size_t rows, std::chrono::milliseconds elapsed,
                    const std::vector<QString>& messages, const QString& error);
   /// @brief The row of filters, for panels that add their own.
@@ -97,12 +114,17 @@ class TablePanel : public QWidget {
   QLabel* counts_;
   QTableView* table_;
   QProgressBar* busy_bar_;
-  QLabel* status_;
+  QToolButton* cancel_;
+  ElidingLabel* status_;
+  QLabel* stale_mark_;
   QHBoxLayout* filters_;
   QHBoxLayout* status_line_;
   std::optional<int> wide_column_;
   QString wanted_currency_;  // the trader's choice, kept while a result lacks that currency
   bool busy_ = false;
+  bool stale_ = false;
+  QString last_good_what_;  // the query whose rows are shown, and when they came
+  QString last_good_at_;
 };
 
 }  // namespace fxdesk

@@ -156,6 +156,20 @@ TEST_F(BothSourcesModelTest, PairsAcrossZonesAndMarksEachDisagreementWithItsReas
   EXPECT_EQ(cell(model_, cpi, M::fx_street_event), "Consumer Price Index (MoM)");
 }
 
+TEST_F(BothSourcesModelTest, TheFirstClickOnDiffersPutsTheDisagreementsOnTop) {
+  fxdesk::RecordFilterProxy sorted(model_);
+  sorted.sort(BothSourcesModel::differs, Qt::AscendingOrder);
+  std::vector<std::string> order;
+  for (int row = 0; row < sorted.rowCount(); ++row)
+    order.push_back(sorted.index(row, BothSourcesModel::differs).data().toString().toStdString());
+  // 2 disagreements and 2 releases on one site only, then the 2 matches.
+  ASSERT_EQ(order.size(), 6u);
+  for (std::size_t row = 0; row < 4; ++row)
+    EXPECT_NE(order[row], "") << "row " << row;
+  EXPECT_EQ(order[4], "");
+  EXPECT_EQ(order[5], "");
+}
+
 TEST_F(BothSourcesModelTest, AReleaseOnOneSiteOnlyLeavesTheOtherSideEmpty) {
   using M = BothSourcesModel;
   const int ff_only = row_named(model_, QStringLiteral("Crude Oil Inventories"));

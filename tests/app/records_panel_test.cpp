@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 kelo::RecordTable small_calendar() {
   return kelo::RecordTable(kelo::Records{
@@ -107,14 +108,53 @@ TEST_F(Panel, TextAndCurrencyFiltersNarrowTheRowsAndTheCount) {
 
 TEST_F(Panel, StatusLineSaysWhatHowManyAndHowLongOrWhatWentWrong) {
   EXPECT_THAT(panel_.status_text().toStdString(), HasSubstr("This week: 4 rows in 0.42 s"));
-  panel_.show_outcome(app_test::outcome_of(
+  EXPECT_FALSE(panel_.stale());
+
+  // Notes about single rows are no failure and stay off the status line.
+  panel_.show_outcome(
+      app_test::outcome_of("Next week", small_calendar(), {},
+                           {"Error parsing datetime: Tentative, does not match the pattern"}));
+  EXPECT_THAT(panel_.status_text().toStdString(), Not(HasSubstr("Tentative")));
+  EXPECT_THAT(panel_.status_text().toStdString(), Not(HasSubstr("Messages")));
+
+  // A failed fetch with nothing shown before: the empty table and the library's line.
+  fxdesk::RecordsPanel fresh{"Currency", {"Date", "Time"}};
+  fresh.show_outcome(app_test::outcome_of(
       "Today", {}, {}, {"Error fetching HTML content: 403", "Warning: no table"}));
-  EXPECT_THAT(panel_.status_text().toStdString(), HasSubstr("Today: 0 rows in 0.00 s (at "));
-  EXPECT_THAT(panel_.status_text().toStdString(),
+  EXPECT_THAT(fresh.status_text().toStdString(), HasSubstr("Today: 0 rows in 0.00 s (at "));
+  EXPECT_THAT(fresh.status_text().toStdString(),
               HasSubstr(" — Error fetching HTML content: 403 (+1 more in Messages)"));
-  EXPECT_EQ(panel_.model().rowCount(), 0);
-  panel_.show_outcome(app_test::outcome_of("Week", {}, {}, {}, "missing key: \"Date\""));
-  EXPECT_THAT(panel_.status_text().toStdString(), HasSubstr("Week failed: missing key"));
+  EXPECT_EQ(fresh.model().rowCount(), 0);
+  EXPECT_FALSE(fresh.stale());
+  fresh.show_outcome(app_test::outcome_of("Week", {}, {}, {}, "missing key: \"Date\""));
+  EXPECT_THAT(fresh.status_text().toStdString(), HasSubstr("Week failed: missing key"));
+}
+
+TEST_F(Panel, AFailedRefreshKeepsTheLastGoodRowsMarkedStale) {
+  for (const auto& failed :
+       {app_test::outcome_of("This week", {}, {}, {"Error fetching HTML content: 500"}),
+        app_test::outcome_of("This week", {}, {}, {"An error occurred: timed out"}),
+        app_test::outcome_of("This week", {}, {}, {}, "connection refused")}) {
+    SCOPED_TRACE(failed.messages.empty() ? failed.error.toStdString()
+                                         : failed.messages.front().toStdString());
+    panel_.show_outcome(app_test::outcome_of("Next week", small_calendar()));
+    const std::string fetched_at = panel_.status_text().toStdString().substr(
+        panel_.status_text().toStdString().find("(at ") + 4, 8);
+    panel_.show_outcome(failed);
+    EXPECT_EQ(panel_.model().rowCount(), 4);
+    EXPECT_TRUE(panel_.stale());
+    EXPECT_EQ(panel_.stale_text().toStdString(), "Stale: last good fetch " + fetched_at);
+    EXPECT_THAT(panel_.status_text().toStdString(), HasSubstr("This week failed: "));
+    EXPECT_THAT(panel_.status_text().toStdString(),
+                HasSubstr("still showing next week as fetched at " + fetched_at));
+    // Still stale after a second failure; the next good fetch clears the mark.
+    panel_.show_outcome(failed);
+    EXPECT_TRUE(panel_.stale());
+    EXPECT_THAT(panel_.stale_text().toStdString(), HasSubstr(fetched_at));
+  }
+  panel_.show_outcome(app_test::outcome_of("This week", {}));
+  EXPECT_FALSE(panel_.stale());
+  EXPECT_EQ(panel_.model().rowCount(), 0) << "an empty week that was fetched is shown empty";
 }
 
 TEST(StartupWarnings, AreShownOnceAndOnlyWhenThereAreAny) {
