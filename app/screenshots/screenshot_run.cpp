@@ -1,8 +1,10 @@
 #include "screenshot_run.hpp"
 
+#include <QDockWidget>
 #include <QImage>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,7 +12,10 @@
 #include <system_error>
 
 #include "area.hpp"
+#include "both_sources_view.hpp"
 #include "event_wait.hpp"
+#include "events_panel.hpp"
+#include "forex_calendar_view.hpp"
 #include "main_window.hpp"
 
 namespace fxdesk {
@@ -54,6 +59,25 @@ std::vector<std::filesystem::path> take_screenshots(MainWindow& window,
       const std::string name = "fxdesk-" + areas[area]->slug().toStdString() + suffix;
       written.push_back(grab_area(window, static_cast<int>(area), folder / name));
     }
+  }
+  // A laptop screen: the strip of next releases above the tabs, the History dock beside the
+  // calendar at its default width, and Both sources.
+  window.resize(1366, 768);
+  QTableView& table = window.forex_calendar().panel().table_view();
+  table.selectRow(0);
+  table.setCurrentIndex(table.model()->index(0, 0));
+  wait_until([] { return false; }, std::chrono::milliseconds(300));
+  for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    window.set_theme(mode);
+    const std::string suffix = mode == ThemeMode::dark ? "-dark.png" : ".png";
+    written.push_back(grab_area(window, 0, folder / ("fxdesk-laptop-history" + suffix)));
+    if (auto* history = window.findChild<QDockWidget*>(QStringLiteral("historyDock")))
+      history->hide();
+    const auto both = std::find(areas.begin(), areas.end(), &window.both_sources());
+    written.push_back(grab_area(window, static_cast<int>(both - areas.begin()),
+                                folder / ("fxdesk-laptop-both-sources" + suffix)));
+    if (auto* history = window.findChild<QDockWidget*>(QStringLiteral("historyDock")))
+      history->show();
   }
   window.set_theme(ThemeMode::light);
   return written;

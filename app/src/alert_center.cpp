@@ -69,6 +69,12 @@ void AlertCenter::poll() {
     emit alerted(title, text);
   }
   save_given_alerts(settings_, engine_.given());
+  if (sound_)
+    QApplication::beep();
+}
+
+void AlertCenter::set_time_text(AlertEngine::TimeText time_text) {
+  engine_.set_time_text(std::move(time_text));
 }
 
 void AlertCenter::set_rule(const AlertRule& rule) {

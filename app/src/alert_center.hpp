@@ -40,6 +40,12 @@ class AlertCenter : public QObject {
 
   /// @brief The rule in force.
   [[nodiscard]] const AlertRule& rule() const noexcept { return engine_.rule(); }
+  /// @brief Writes the release times of the alerts with `time_text` (the display zone's).
+  void set_time_text(AlertEngine::TimeText time_text);
+  /// @brief Whether each alert also sounds the desktop's bell.
+  void set_sound(bool on) noexcept { sound_ = on; }
+  [[nodiscard]] bool sound() const noexcept { return sound_; }
+
   /// @brief Replaces the rule and saves it.
   void set_rule(const AlertRule& rule);
 
@@ -53,6 +59,7 @@ class AlertCenter : public QObject {
   AlertBanner& banner_;
   QSystemTrayIcon* tray_ = nullptr;
   QTimer* timer_;
+  bool sound_ = false;
 };
 
 }  // namespace fxdesk

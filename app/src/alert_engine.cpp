@@ -35,13 +35,14 @@ std::string impact_words(fxcore::Impact impact) {
   return "Release";
 }
 
-Alert upcoming_alert(const fxcore::CalendarEvent& event, seconds until) {
+Alert upcoming_alert(const fxcore::CalendarEvent& event, seconds until,
+                     const std::string& time_text) {
   const auto minutes = (until.count() + 59) / 60;
   Alert alert{AlertKind::upcoming, fxcore::event_key(event), {}, {}};
   alert.title = heading(event) + " in " + std::to_string(minutes) + " min";
   alert.text = impact_words(event.impact);
-  if (!event.time_text.empty())
-    alert.text += " at " + event.time_text;
+  if (!time_text.empty())
+    alert.text += " at " + time_text;
   alert.text += '.';
   std::string figures;
   if (!event.forecast.empty())
@@ -117,7 +118,9 @@ std::vector<Alert> AlertEngine::poll() {
     }
     if (rule_.follows(watched.event)) {
       if (now < watched.release && now >= watched.release - lead && give(AlertKind::upcoming, key))
-        due.push_back(upcoming_alert(watched.event, watched.release - now));
+        due.push_back(
+            upcoming_alert(watched.event, watched.release - now,
+                           time_text_ ? time_text_(watched.release) : watched.event.time_text));
       if (rule_.on_release && !watched.event.actual.empty() && give(AlertKind::released, key))
         due.push_back(released_alert(watched.event));
     }

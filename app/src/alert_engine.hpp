@@ -64,8 +64,14 @@ class AlertEngine {
   /// @brief An engine opened at `clock()`'s now.
   AlertEngine(Clock clock, ReleaseTime release_time, AlertRule rule = {});
 
+  /// @brief How an upcoming alert writes the time of its release ("13:30 GMT").
+  using TimeText = std::function<std::string(std::chrono::sys_seconds)>;
+
   /// @brief Replaces the rule.
   void set_rule(AlertRule rule) { rule_ = std::move(rule); }
+  /// @brief Writes release times with `time_text` from now on; without one, an alert gives the
+  /// page's own time text.
+  void set_time_text(TimeText time_text) { time_text_ = std::move(time_text); }
   [[nodiscard]] const AlertRule& rule() const noexcept { return rule_; }
 
   /// @brief Takes in the events of a calendar result just shown (newer readings replace older
@@ -94,6 +100,7 @@ class AlertEngine {
 
   Clock clock_;
   ReleaseTime release_time_;
+  TimeText time_text_;
   AlertRule rule_;
   std::chrono::sys_seconds opened_at_;
   std::unordered_map<std::string, Watched> watched_;

@@ -39,6 +39,11 @@ void Area::add_query_button(QHBoxLayout& row, QueryRunner& runner, const QString
   runner.add_control(button);
 }
 
+void Area::set_table_panel(TablePanel& panel) {
+  table_panel_ = &panel;
+  connect(&panel, &TablePanel::cancel_requested, this, &Area::cancel);
+}
+
 void Area::set_theme(const Theme& theme) {
   if (table_panel_ != nullptr)
     table_panel_->set_theme(theme);
@@ -55,6 +60,27 @@ void Area::restore_state(QSettings& settings) {
 }
 
 void Area::prepare_screenshot() {}
+
+bool Area::cancel() {
+  bool stopped = false;
+  for (QueryRunner* runner : runners_)
+    stopped = runner->abandon() || stopped;
+  if (!stopped)
+    return false;
+  after_cancel();
+  if (table_panel_ != nullptr)
+    table_panel_->show_cancelled();
+  emit query_finished();
+  return true;
+}
+
+bool Area::go_period(int /*step*/) {
+  return false;
+}
+
+bool Area::go_today() {
+  return false;
+}
 
 bool Area::busy() const {
   return std::any_of(runners_.begin(), runners_.end(),

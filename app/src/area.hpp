@@ -64,6 +64,18 @@ class Area : public QWidget {
   /// news opens a story); its queries may start again meanwhile.
   virtual void prepare_screenshot();
 
+  /// @brief Shows the period `step` periods before (negative) or after the one shown, of the
+  /// same length; false where the area has no periods or none is shown yet.
+  virtual bool go_period(int step);
+  /// @brief Shows today; false where the area has no days.
+  virtual bool go_today();
+  /// @brief The area's main table, or null.
+  [[nodiscard]] TablePanel* table_panel() const noexcept { return table_panel_; }
+
+  /// @brief Stops waiting for the area's running queries ("Cancel"): their results are dropped,
+  /// the table keeps what it showed, and new queries can start at once. False when none runs.
+  virtual bool cancel();
+
   /// @brief Whether any query of the area runs.
   [[nodiscard]] bool busy() const;
 
@@ -81,7 +93,10 @@ class Area : public QWidget {
   [[nodiscard]] DataSource& source() const noexcept { return context_.source; }
   [[nodiscard]] DisplayZones& zones() const noexcept { return context_.zones; }
   /// @brief Names the area's main table, whose theme and filters the defaults above look after.
-  void set_table_panel(TablePanel& panel) noexcept { table_panel_ = &panel; }
+  void set_table_panel(TablePanel& panel);
+  /// @brief Called after `cancel` stopped a query: an area gives its runners fresh client
+  /// objects here, as the abandoned query may still be using the old ones.
+  virtual void after_cancel() {}
 
   /// @brief Runs `query` with `runner` and shows its outcome on `panel` (anything with
   /// `set_busy(QString)` and `show_outcome(QueryOutcome<Rows>)`), then `after` and

@@ -157,4 +157,9 @@ void BothSourcesView::prepare_screenshot() {
   panel_->table_view().sortByColumn(BothSourcesModel::differs, Qt::DescendingOrder);
 }
 
+void BothSourcesView::after_cancel() {
+  forex_factory_ = std::make_shared<kelo::ForexFactory>(source().query_key());
+  fx_street_ = std::make_shared<brellin::Brellin>(source().query_key());
+}
+
 }  // namespace fxdesk

@@ -52,6 +52,11 @@ class BothSourcesView : public Area {
   BothSourcesPanel& panel() noexcept { return *panel_; }
 
   void load() override;
+
+ protected:
+  void after_cancel() override;
+
+ public:
   /// @brief Sorts the releases by their differences, so that the picture shows them.
   void prepare_screenshot() override;
 

@@ -101,10 +101,46 @@ void ForexCalendarView::load() {
   show_week(0);
 }
 
+void ForexCalendarView::remember_period(QChar kind, QDate anchor) {
+  if (runner_.busy())
+    return;
+  period_kind_ = kind;
+  period_anchor_ = anchor;
+}
+
+bool ForexCalendarView::go_period(int step) {
+  if (!period_anchor_.isValid() || runner_.busy())
+    return false;
+  if (period_kind_ == QLatin1Char('d')) {
+    const auto shift = QDate::currentDate().daysTo(period_anchor_.addDays(step));
+    show_day(static_cast<int>(shift));
+  } else if (period_kind_ == QLatin1Char('w')) {
+    show_week_of(period_anchor_.addDays(7L * step));
+  } else {
+    show_month_of(period_anchor_.addMonths(step));
+  }
+  return true;
+}
+
+void ForexCalendarView::after_cancel() {
+  client_ = std::make_shared<kelo::ForexFactory>(source().query_key());
+  export_client_ = std::make_shared<kelo::ForexFactory>(source().query_key(), 0, false);
+}
+
+bool ForexCalendarView::go_today() {
+  if (runner_.busy())
+    return false;
+  show_day(0);
+  return true;
+}
+
 void ForexCalendarView::show_day(int shift) {
+  const QDate day = QDate::currentDate().addDays(shift);
+  remember_period(QLatin1Char('d'), day);
   const QString what = shift == 1    ? QStringLiteral("Tomorrow")
                        : shift == -1 ? QStringLiteral("Yesterday")
-                                     : QStringLiteral("Today");
+                       : shift == 0  ? QStringLiteral("Today")
+                                     : day.toString(QStringLiteral("ddd d MMM yyyy"));
   run(
       what, kelo::daily_label, shift,
       [](const kelo::ForexFactory& client) { return client.get_today_events(); },
@@ -112,6 +148,7 @@ void ForexCalendarView::show_day(int shift) {
 }
 
 void ForexCalendarView::show_week(int shift) {
+  remember_period(QLatin1Char('w'), QDate::currentDate().addDays(7L * shift));
   run(
       shift == 0 ? QStringLiteral("This week") : QStringLiteral("Next week"), kelo::weekly_label,
       shift, [](const kelo::ForexFactory& client) { return client.get_week_events(); },
@@ -119,6 +156,7 @@ void ForexCalendarView::show_week(int shift) {
 }
 
 void ForexCalendarView::show_month(int shift) {
+  remember_period(QLatin1Char('m'), QDate::currentDate().addMonths(shift));
   run(
       shift == 0 ? QStringLiteral("This month") : QStringLiteral("Next month"), kelo::monthly_label,
       shift, [](const kelo::ForexFactory& client) { return client.get_month_events(); },
@@ -126,6 +164,7 @@ void ForexCalendarView::show_month(int shift) {
 }
 
 void ForexCalendarView::show_week_of(QDate day) {
+  remember_period(QLatin1Char('w'), day);
   run(
       QStringLiteral("Week of %1").arg(day.toString(QStringLiteral("d MMM yyyy"))),
       kelo::weekly_label, 0,
@@ -138,6 +177,7 @@ void ForexCalendarView::show_week_of(QDate day) {
 }
 
 void ForexCalendarView::show_month_of(QDate day) {
+  remember_period(QLatin1Char('m'), day);
   run(
       day.toString(QStringLiteral("MMMM yyyy")), kelo::monthly_label, 0,
       [day](const kelo::ForexFactory& client) {

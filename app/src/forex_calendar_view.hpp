@@ -69,6 +69,15 @@ class ForexCalendarView : public Area {
   bool refresh();
 
   void load() override;
+  bool go_period(int step) override;
+  bool go_today() override;
+
+ protected:
+  void after_cancel() override;
+
+ public:
+  /// @brief Asks for a folder and exports the shown period there.
+  void choose_export_folder();
 
  signals:
   /// @brief An export has ended: the file written, or the error that stopped it.
@@ -80,7 +89,7 @@ class ForexCalendarView : public Area {
 
   void run(const QString& what, std::string_view label, std::int64_t shift, EventsQuery events,
            TableQuery table);
-  void choose_export_folder();
+  void remember_period(QChar kind, QDate anchor);
 
   struct Shown {
     std::string label;  // the period label, for the file name
@@ -93,6 +102,8 @@ class ForexCalendarView : public Area {
   QueryRunner& runner_;
   QueryRunner& export_runner_;
   Shown shown_;
+  QChar period_kind_;  // 'd', 'w' or 'm' for the period last asked for, and a day in it
+  QDate period_anchor_;
   CalendarRecorder* recorder_ = nullptr;
   std::function<void()> repeat_;  // runs the shown period's query again
   EventsPanel* panel_;

@@ -1,10 +1,9 @@
 #include "history_pane.hpp"
 
-#include <QBarSet>
-#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDate>
+#include <QDateTimeAxis>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -12,7 +11,6 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSplitter>
-#include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -22,6 +20,7 @@
 #include <optional>
 
 #include "figure_text.hpp"
+#include "release_instant.hpp"
 #include "theme.hpp"
 
 namespace fxdesk {
@@ -66,18 +65,18 @@ SeriesColours colours_for(ThemeMode mode) {
           QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x72, 0xb2, 0xa0), QColor(0xd5, 0x5e, 0x00, 0xa0)};
 }
 
-// About eight date labels along the axis, whatever the number of releases.
-void label_dates(QCategoryAxis& axis, const std::vector<fxstore::StoredEvent>& releases) {
-  const auto count = static_cast<int>(releases.size());
-  const int step = std::max(1, (count + 7) / 8);
-  for (int index = 0; index < count; index += step) {
-    const QDate date = as_qdate(releases[static_cast<std::size_t>(index)].event.date);
-    axis.append(date.isValid() ? date.toString(QStringLiteral("MMM yy"))
-                               : QStringLiteral("#%1").arg(index + 1),
-                index);
-  }
-  axis.setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  axis.setRange(-0.5, std::max(0.5, count - 0.5));
+// The unit the figures of `releases` share ("%", "K"), or empty when they have none or differ.
+QString shared_unit(const std::vector<fxstore::StoredEvent>& releases) {
+  std::optional<std::string> unit;
+  for (const auto& release : releases)
+    for (const fxcore::Figure* figure : {&release.event.actual, &release.event.forecast}) {
+      if (!figure->value)
+        continue;
+      if (unit && *unit != figure->unit)
+        return {};
+      unit = figure->unit;
+    }
+  return unit ? QString::fromStdString(*unit) : QString();
 }
 
 }  // namespace
@@ -95,8 +94,13 @@ HistoryPane::HistoryPane(QWidget* parent)
   heading_->setText(QStringLiteral("Select an event to see its past releases."));
   view_->setObjectName(QStringLiteral("historyChart"));
   view_->setRenderHint(QPainter::Antialiasing);
-  view_->setMinimumHeight(240);
+  view_->setMinimumHeight(200);
   chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  // Small type, so that a narrow dock still shows whole numbers and names.
+  QFont small = chart_->legend()->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  chart_->legend()->setFont(small);
 
   table_->setObjectName(QStringLiteral("historyTable"));
   table_->setColumnCount(7);
@@ -108,7 +112,9 @@ HistoryPane::HistoryPane(QWidget* parent)
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setAlternatingRowColors(true);
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // Each column as wide as its texts; a narrow dock scrolls sideways instead of cutting them.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->setWordWrap(false);
 
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(view_);
@@ -120,6 +126,21 @@ HistoryPane::HistoryPane(QWidget* parent)
   layout->addWidget(heading_);
   layout->addWidget(split, 1);
   apply_theme_to_chart();
+}
+
+void HistoryPane::show_history(const QString& heading,
+                               const std::vector<fxstore::StoredEvent>& releases,
+                               const QTimeZone& written_in, const QTimeZone& shown_in) {
+  written_in_ = written_in;
+  shown_in_ = shown_in;
+  show_history(heading, releases);
+}
+
+QDateTime HistoryPane::shown_time(const fxcore::CalendarEvent& event) const {
+  if (const auto at = release_instant(event, written_in_))
+    return QDateTime::fromSecsSinceEpoch(at->time_since_epoch().count(), shown_in_);
+  const QDate date = as_qdate(event.date);
+  return date.isValid() ? QDateTime(date, QTime(0, 0), shown_in_) : QDateTime();
 }
 
 void HistoryPane::show_history(const QString& heading,
@@ -147,8 +168,10 @@ void HistoryPane::fill_chart(const std::vector<fxstore::StoredEvent>& releases) 
   auto* revised = new QScatterSeries;
   revised->setName(QStringLiteral("Revised from"));
   revised->setMarkerSize(7);
-  auto* above = new QBarSet(QStringLiteral("Surprise"));
-  auto* below = new QBarSet(QStringLiteral("Surprise below"));
+  auto* surprises = new QScatterSeries;
+  surprises->setName(QStringLiteral("Surprise"));
+  surprises->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+  surprises->setMarkerSize(6);
 
   double low = 0, high = 0, surprise_span = 0;
   bool any_figure = false;
@@ -157,9 +180,15 @@ void HistoryPane::fill_chart(const std::vector<fxstore::StoredEvent>& releases) 
     high = any_figure ? std::max(high, value) : value;
     any_figure = true;
   };
-  for (std::size_t index = 0; index < releases.size(); ++index) {
-    const fxcore::CalendarEvent& event = releases[index].event;
-    const auto x = static_cast<double>(index);
+  QDateTime first, last;
+  for (const auto& release : releases) {
+    const fxcore::CalendarEvent& event = release.event;
+    const QDateTime when = shown_time(event);
+    if (!when.isValid())
+      continue;  // no date: nowhere on a time axis (the table still lists it)
+    first = first.isValid() ? std::min(first, when) : when;
+    last = last.isValid() ? std::max(last, when) : when;
+    const auto x = static_cast<double>(when.toMSecsSinceEpoch());
     if (event.actual.value)
       actual->append(x, *event.actual.value), widen(*event.actual.value);
     if (event.forecast.value)
@@ -169,32 +198,42 @@ void HistoryPane::fill_chart(const std::vector<fxstore::StoredEvent>& releases) 
     if (!event.previous_revised_from.empty())
       if (const auto from = fxcore::read_figure_text(event.previous_revised_from).value)
         revised->append(x, *from), widen(*from);
-    const double surprise = surprise_of(event).value_or(0.0);
-    surprise_span = std::max(surprise_span, std::abs(surprise));
-    *above << (surprise > 0 ? surprise : 0.0);
-    *below << (surprise < 0 ? surprise : 0.0);
+    if (const auto surprise = surprise_of(event); surprise && *surprise != 0.0) {
+      surprises->append(x, *surprise);
+      surprise_span = std::max(surprise_span, std::abs(*surprise));
+    }
   }
-  auto* surprises = new QStackedBarSeries;
-  surprises->setName(QStringLiteral("Surprise"));
-  surprises->append(above);
-  surprises->append(below);
-  surprises->setBarWidth(0.6);
 
-  auto* dates = new QCategoryAxis;
-  label_dates(*dates, releases);
+  auto* dates = new QDateTimeAxis;
+  dates->setFormat(QStringLiteral("MMM yy"));
+  dates->setTickCount(4);
+  if (!first.isValid())
+    first = last = QDateTime::currentDateTime();
+  // A few days' margin each side, so that the end points are not on the frame.
+  const qint64 margin_days = std::max<qint64>(3, first.daysTo(last) / 40);
+  dates->setRange(first.addDays(-margin_days), last.addDays(margin_days));
   auto* figures = new QValueAxis;
-  figures->setTitleText(QStringLiteral("Figure"));
+  const QString unit = shared_unit(releases);
+  figures->setTitleText(unit.isEmpty() ? QStringLiteral("Figure")
+                                       : QStringLiteral("Figure (%1)").arg(unit));
+  figures->setLabelFormat(QStringLiteral("%.3g"));
+  figures->setTickCount(5);
   const double pad = any_figure ? std::max((high - low) * 0.08, 1e-3) : 1.0;
   figures->setRange(low - pad, high + pad);
+  figures->applyNiceNumbers();  // ticks on round numbers
   auto* surprise_axis = new QValueAxis;
-  surprise_axis->setTitleText(QStringLiteral("Surprise"));
+  surprise_axis->setTitleText(unit.isEmpty() ? QStringLiteral("Surprise")
+                                             : QStringLiteral("Surprise (%1)").arg(unit));
+  surprise_axis->setLabelFormat(QStringLiteral("%.2g"));
+  surprise_axis->setTickCount(5);
   const double reach = surprise_span > 0 ? surprise_span * 1.2 : 1.0;
   surprise_axis->setRange(-reach, reach);
+  surprise_axis->applyNiceNumbers();
 
   chart_->addAxis(dates, Qt::AlignBottom);
   chart_->addAxis(figures, Qt::AlignLeft);
   chart_->addAxis(surprise_axis, Qt::AlignRight);
-  // The bars first, so that the lines are drawn over them.
+  // The surprises first, so that the lines are drawn over them.
   chart_->addSeries(surprises);
   surprises->attachAxis(dates);
   surprises->attachAxis(surprise_axis);
@@ -203,10 +242,6 @@ void HistoryPane::fill_chart(const std::vector<fxstore::StoredEvent>& releases) 
     series->attachAxis(dates);
     series->attachAxis(figures);
   }
-  // One legend entry for the surprise: the set below zero shares it.
-  for (QLegendMarker* marker : chart_->legend()->markers(surprises))
-    if (marker->label() == below->label())
-      marker->setVisible(false);
   apply_theme_to_chart();
 }
 
@@ -215,10 +250,11 @@ void HistoryPane::fill_table(const std::vector<fxstore::StoredEvent>& releases) 
   int row = 0;
   for (auto release = releases.rbegin(); release != releases.rend(); ++release, ++row) {
     const fxcore::CalendarEvent& event = release->event;
-    const QDate date = as_qdate(event.date);
+    const QDateTime when = shown_time(event);
+    const bool timed = event.time_of_day.has_value() && when.isValid();
     const QString cells[] = {
-        date.isValid() ? date.toString(QStringLiteral("ddd d MMM yyyy")) : QString(),
-        QString::fromStdString(event.time_text),
+        when.isValid() ? when.toString(QStringLiteral("ddd d MMM yyyy")) : QString(),
+        timed ? when.toString(QStringLiteral("HH:mm")) : QString::fromStdString(event.time_text),
         QString::fromStdString(event.actual.text),
         QString::fromStdString(event.forecast.text),
         surprise_text(event),
@@ -251,14 +287,6 @@ void HistoryPane::apply_theme_to_chart() {
   }
   const SeriesColours colours = colours_for(theme.mode);
   for (QAbstractSeries* series : chart_->series()) {
-    if (auto* bars = qobject_cast<QStackedBarSeries*>(series)) {
-      const auto sets = bars->barSets();
-      if (sets.size() == 2) {
-        sets[0]->setColor(colours.above), sets[0]->setBorderColor(colours.above);
-        sets[1]->setColor(colours.below), sets[1]->setBorderColor(colours.below);
-      }
-      continue;
-    }
     auto* xy = qobject_cast<QXYSeries*>(series);
     if (xy == nullptr)
       continue;
@@ -269,9 +297,13 @@ void HistoryPane::apply_theme_to_chart() {
       pen = QPen(colours.previous, 1.5, Qt::DotLine);
     else if (series->name() == QStringLiteral("Revised from"))
       pen = QPen(colours.revised);
+    else if (series->name() == QStringLiteral("Surprise"))
+      pen = QPen(colours.above);
     xy->setPen(pen);
     if (series->name() == QStringLiteral("Revised from"))
       xy->setBrush(colours.revised);
+    else if (series->name() == QStringLiteral("Surprise"))
+      xy->setBrush(colours.above);
   }
 }
 

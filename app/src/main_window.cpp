@@ -14,12 +14,16 @@
 #include <QTimeZone>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
 #include "both_sources_view.hpp"
 #include "display_zones.hpp"
+#include "eliding_label.hpp"
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
+#include "glance_strip.hpp"
 #include "key_store.hpp"
 #include "message_relay.hpp"
 #include "news_view.hpp"
@@ -54,16 +58,31 @@ MainWindow::MainWindow(WindowOptions options)
       both_sources_(add_area<BothSourcesView>()),
       message_dock_(new QDockWidget(QStringLiteral("Messages"), this)),
       message_panel_(new QPlainTextEdit(message_dock_)),
-      source_label_(new QLabel(this)),
+      source_label_(new ElidingLabel(this)),
       warnings_button_(new QToolButton(this)),
       dark_action_(nullptr),
       theme_mode_(options.theme) {
   source_->set_message_listener(relay_->listener());
   setWindowTitle(QStringLiteral("FX Desk — economic calendars and market news"));
-  resize(1280, 800);
+  resize(1280, 720);  // fits a 1,366 × 768 laptop screen with its panel
 
   areas_->setDocumentMode(true);
-  setCentralWidget(areas_);
+  auto* centre = new QWidget(this);
+  auto* stack = new QVBoxLayout(centre);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  glance_ = new GlanceStrip(*zones_, centre);
+  stack->addWidget(glance_);
+  stack->addWidget(areas_, 1);
+  setCentralWidget(centre);
+  // The strip's releases come from the calendar tab last opened.
+  glance_->follow(forex_calendar_->panel());
+  connect(areas_, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab >= 0 && area_list_[static_cast<std::size_t>(tab)] == street_calendar_)
+      glance_->follow(street_calendar_->panel());
+    else if (tab >= 0 && area_list_[static_cast<std::size_t>(tab)] == forex_calendar_)
+      glance_->follow(forex_calendar_->panel());
+  });
 
   message_panel_->setObjectName(QStringLiteral("messagePanel"));
   message_panel_->setReadOnly(true);
@@ -101,11 +120,17 @@ MainWindow::MainWindow(WindowOptions options)
   statusBar()->addPermanentWidget(warnings_button_);
   statusBar()->addPermanentWidget(source_label_);
   update_source_label();
+  statusBar()->setSizeGripEnabled(true);
 
-  connect(relay_, &MessageRelay::message, this, &MainWindow::add_message);
+  // The libraries' lines go to the Messages panel only: a query's failure is on its area's
+  // status line, and notes about single rows (a tentative time) are no news for the status bar.
+  connect(relay_, &MessageRelay::message, this,
+          [this](const QString& area, const QString& line) { add_message(area, line, false); });
   tracking_ = new ReleaseTracking(*this, *source_, *zones_, *forex_calendar_, *street_calendar_,
                                   options.tracking);
-  connect(tracking_, &ReleaseTracking::message, this, &MainWindow::add_message);
+  connect(tracking_, &ReleaseTracking::message, this,
+          [this](const QString& area, const QString& line) { add_message(area, line); });
+  build_menus();
 
   const bool waits_for_key = options.remember_settings && restore_settings();
   set_theme(theme_mode_);
@@ -151,6 +176,8 @@ void MainWindow::set_theme(ThemeMode mode) {
   }
   for (Area* area : area_list_)
     area->set_theme(theme);
+  if (glance_ != nullptr)
+    glance_->set_theme(theme);
 }
 
 void MainWindow::load_all() {
@@ -158,11 +185,12 @@ void MainWindow::load_all() {
     area->load();
 }
 
-void MainWindow::add_message(const QString& area, const QString& line) {
+void MainWindow::add_message(const QString& area, const QString& line, bool on_status_bar) {
   const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   const QString from = area.isEmpty() ? QString() : area + QStringLiteral(": ");
   message_panel_->appendPlainText(QStringLiteral("%1  %2%3").arg(time, from, line));
-  statusBar()->showMessage(from + line, 15'000);
+  if (on_status_bar)
+    statusBar()->showMessage(from + line, 15'000);
 }
 
 void MainWindow::show_startup_warnings(const QString& warnings) {
@@ -194,7 +222,7 @@ void MainWindow::open_settings() {
 }
 
 void MainWindow::update_source_label() {
-  source_label_->setText(source_->describe());
+  source_label_->set_text(source_->describe());
 }
 
 }  // namespace fxdesk
@@ -297,6 +325,7 @@ bool MainWindow::restore_settings() {
   }
   restoreGeometry(settings->value(QStringLiteral("window/geometry")).toByteArray());
   restoreState(settings->value(QStringLiteral("window/state")).toByteArray());
+  fit_to_screen();
 
   if (settings->value(QStringLiteral("source/kind")).toString() != QLatin1String("service"))
     return false;

@@ -20,10 +20,13 @@ class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 class QDockWidget;
+class QMenuBar;
 
 namespace fxdesk {
 
 class BothSourcesView;
+class ElidingLabel;
+class GlanceStrip;
 class DisplayZones;
 class ForexCalendarView;
 class KeyStore;
@@ -77,6 +80,8 @@ class MainWindow : public QMainWindow {
   ReleaseTracking& tracking() noexcept { return *tracking_; }
   /// @brief The page and display time zones.
   DisplayZones& zones() noexcept { return *zones_; }
+  /// @brief The strip above the tabs: time, market sessions, next releases.
+  GlanceStrip& glance() noexcept { return *glance_; }
 
   /// @brief Switches the source; throws std::invalid_argument (changing nothing) for a service
   /// address the libraries refuse.
@@ -100,6 +105,17 @@ class MainWindow : public QMainWindow {
   /// @brief The keyring the key is remembered in.
   KeyStore& key_store() noexcept { return *keys_; }
 
+  /// @brief The area whose tab is open.
+  [[nodiscard]] Area* current_area() const;
+  /// @brief Opens the next (`step` 1) or previous (-1) tab, round the end.
+  void step_tab(int step);
+  /// @brief Puts the keyboard focus in the open area's text filter.
+  void focus_filter();
+  /// @brief Exports what the open area's table shows (the calendars), asking for a folder.
+  void export_shown();
+  /// @brief The window's menu actions by their object names ("reloadAll", "nextTab", ...).
+  [[nodiscard]] QAction* menu_action(const QString& name) const;
+
  signals:
   /// @brief The key remembered in the keyring has been read (or could not be).
   void stored_key_read();
@@ -117,7 +133,7 @@ class MainWindow : public QMainWindow {
     return area;
   }
   void register_area(Area* area);
-  void add_message(const QString& area, const QString& line);
+  void add_message(const QString& area, const QString& line, bool on_status_bar = true);
   void show_startup_warnings(const QString& warnings);
   void open_settings();
   void update_source_label();
@@ -125,6 +141,9 @@ class MainWindow : public QMainWindow {
   /// from the keyring before their first query.
   bool restore_settings();
   void read_stored_key(bool then_load);
+  void build_menus();
+  /// @brief Keeps the window on the screen it is on after restoring a saved geometry.
+  void fit_to_screen();
 
   std::unique_ptr<DataSource> source_;
   WindowOptions options_;
@@ -133,6 +152,7 @@ class MainWindow : public QMainWindow {
   bool remember_key_ = false;
   MessageRelay* relay_;
   QTabWidget* areas_;
+  GlanceStrip* glance_ = nullptr;
   std::vector<Area*> area_list_;
   ForexCalendarView* forex_calendar_;
   StreetCalendarView* street_calendar_;
@@ -140,9 +160,10 @@ class MainWindow : public QMainWindow {
   BothSourcesView* both_sources_;
   QDockWidget* message_dock_;
   QPlainTextEdit* message_panel_;
-  QLabel* source_label_;
+  ElidingLabel* source_label_;
   QToolButton* warnings_button_;
   QAction* dark_action_;
+  QMenuBar* menus_ = nullptr;
   ThemeMode theme_mode_;
   ReleaseTracking* tracking_ = nullptr;
 };

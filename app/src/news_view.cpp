@@ -257,4 +257,9 @@ void NewsView::choose_export_folder() {
   }
 }
 
+void NewsView::after_cancel() {
+  list_client_ = std::make_shared<kelo::ForexFactory>(source().query_key());
+  details_client_ = std::make_shared<kelo::ForexFactory>(source().query_key());
+}
+
 }  // namespace fxdesk

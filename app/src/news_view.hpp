@@ -58,6 +58,11 @@ class NewsView : public Area {
   static QUrl openable_link(const QString& link);
 
   void load() override;
+
+ protected:
+  void after_cancel() override;
+
+ public:
   /// @brief Opens the first story.
   void prepare_screenshot() override;
 

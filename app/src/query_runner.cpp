@@ -9,6 +9,15 @@ void QueryRunner::add_control(QWidget* control) {
   control->setEnabled(!busy_);
 }
 
+bool QueryRunner::abandon() {
+  if (!busy_)
+    return false;
+  ++queries_;
+  set_busy(false);
+  emit finished();
+  return true;
+}
+
 void QueryRunner::set_busy(bool busy) {
   busy_ = busy;
   for (const auto& control : controls_) {

@@ -29,6 +29,10 @@ class QueryRunner : public QObject {
   void add_control(QWidget* control);
   /// @brief Whether a query runs.
   [[nodiscard]] bool busy() const noexcept { return busy_; }
+  /// @brief Stops waiting for the query that runs: its result, whenever it comes, is dropped,
+  /// and the runner takes queries again at once. False when none runs. The query's thread runs
+  /// on with what it was given, so the next query must not share its client object.
+  bool abandon();
 
   /// @brief Starts `job` on its own thread and calls `done` with its result on the UI thread,
   /// unless this runner is gone by then; false (starting nothing) while another query runs.
@@ -38,7 +42,10 @@ class QueryRunner : public QObject {
       return false;
     set_busy(true);
     emit started(what);
-    run_fetch<Result>(*this, std::move(job), [this, done = std::move(done)](Result result) {
+    const unsigned asked = ++queries_;
+    run_fetch<Result>(*this, std::move(job), [this, asked, done = std::move(done)](Result result) {
+      if (asked != queries_)
+        return;  // abandoned
       set_busy(false);
       done(std::move(result));
       emit finished();
@@ -57,6 +64,7 @@ class QueryRunner : public QObject {
 
   std::vector<QPointer<QWidget>> controls_;
   bool busy_ = false;
+  unsigned queries_ = 0;  // counts the queries started and abandoned
 };
 
 }  // namespace fxdesk

@@ -17,6 +17,7 @@
 
 #include "alert_banner.hpp"
 #include "alert_center.hpp"
+#include "alert_history_panel.hpp"
 #include "alert_settings_dialog.hpp"
 #include "calendar_recorder.hpp"
 #include "change_log.hpp"
@@ -25,6 +26,7 @@
 #include "data_source.hpp"
 #include "demo_history.hpp"
 #include "display_zones.hpp"
+#include "eliding_label.hpp"
 #include "event_table_model.hpp"
 #include "events_panel.hpp"
 #include "fetch_pool.hpp"
@@ -45,6 +47,7 @@ using namespace std::chrono;
 
 const QString area_name = QStringLiteral("Event store");
 const QString refresh_key = QStringLiteral("refresh/atReleaseTimes");
+const QString sound_key = QStringLiteral("alerts/sound");
 
 sys_seconds system_now() {
   return floor<seconds>(system_clock::now());
@@ -106,10 +109,13 @@ ReleaseTracking::ReleaseTracking(QMainWindow& window, DataSource& source, Displa
       history_dock_(dock(window, HistoryPane::title, "historyDock", history_)),
       banner_(new AlertBanner(&window)),
       alerts_(nullptr),
+      alert_history_(new AlertHistoryPanel),
+      alert_history_dock_(
+          dock(window, AlertHistoryPanel::title, "alertHistoryDock", alert_history_)),
       forex_refresher_(nullptr),
       street_refresher_(nullptr),
       refresh_action_(nullptr),
-      status_(new QLabel(&window)) {
+      status_(new ElidingLabel(&window)) {
   open_store(options.store_path.empty() ? WindowStore::default_path() : options.store_path);
   recorder_ = new CalendarRecorder(store_, *log_, this);
   connect(recorder_, &CalendarRecorder::store_failed, this,
@@ -129,6 +135,18 @@ ReleaseTracking::ReleaseTracking(QMainWindow& window, DataSource& source, Displa
                                                               : forex_release(event);
       },
       *settings_, *banner_, this);
+  // The time an alert names is in the display zone, like the tables'.
+  alerts_->set_time_text([this](sys_seconds at) {
+    const QTimeZone zone = zones_.display_zone();
+    const QDateTime shown = QDateTime::fromSecsSinceEpoch(at.time_since_epoch().count(), zone);
+    return (shown.toString(QStringLiteral("HH:mm ")) + zone.abbreviation(shown)).toStdString();
+  });
+  alerts_->set_sound(settings_->value(sound_key, false).toBool());
+  connect(alerts_, &AlertCenter::alerted, this, [this](const QString& title, const QString& text) {
+    alert_history_->add(
+        QDateTime::fromSecsSinceEpoch(clock_().time_since_epoch().count(), zones_.display_zone()),
+        title, text);
+  });
   forex_refresher_ = new ReleaseRefresher(
       clock_, forex_release, [this] { return forex_.refresh(); }, this);
   street_refresher_ = new ReleaseRefresher(
@@ -152,7 +170,12 @@ ReleaseTracking::ReleaseTracking(QMainWindow& window, DataSource& source, Displa
   window.addDockWidget(Qt::BottomDockWidgetArea, changes_dock_);
   if (auto* messages = window.findChild<QDockWidget*>(QStringLiteral("messageDock")))
     window.tabifyDockWidget(messages, changes_dock_);
+  window.addDockWidget(Qt::BottomDockWidgetArea, alert_history_dock_);
+  window.tabifyDockWidget(changes_dock_, alert_history_dock_);
+  changes_dock_->raise();
   window.addDockWidget(Qt::RightDockWidgetArea, history_dock_);
+  // Wide enough for the chart's numbers and the table's figures.
+  window.resizeDocks({history_dock_}, {430}, Qt::Horizontal);
   history_dock_->hide();
   window.setMenuWidget(banner_);
 
@@ -168,6 +191,16 @@ ReleaseTracking::ReleaseTracking(QMainWindow& window, DataSource& source, Displa
   refresh_action_->setChecked(refresh_on);
   connect(refresh_action_, &QAction::toggled, this, &ReleaseTracking::set_refresh_at_release);
   QAction* alert_settings = toolbar->addAction(QStringLiteral("Alerts…"));
+  alert_settings->setObjectName(QStringLiteral("alertSettings"));
+  QAction* sound = toolbar->addAction(QStringLiteral("Sound on alerts"));
+  sound->setObjectName(QStringLiteral("alertSound"));
+  sound->setCheckable(true);
+  sound->setChecked(alerts_->sound());
+  toolbar->removeAction(sound);  // offered in the Tools menu only
+  connect(sound, &QAction::toggled, this, [this](bool on) {
+    alerts_->set_sound(on);
+    settings_->setValue(sound_key, on);
+  });
   connect(alert_settings, &QAction::triggered, this, &ReleaseTracking::open_alert_settings);
 
   status_->setObjectName(QStringLiteral("releaseStatus"));
@@ -241,7 +274,9 @@ void ReleaseTracking::show_history_of(const fxcore::CalendarEvent& event) {
                                   .arg(heading, QString::fromUtf8(failure.what())));
     }
   }
-  history_->show_history(heading, releases);
+  const QTimeZone written_in =
+      event.source == fxcore::EventSource::fx_street ? street_.widget_zone() : zones_.page_zone();
+  history_->show_history(heading, releases, written_in, zones_.display_zone());
   history_dock_->show();
   history_dock_->raise();
 }
@@ -288,7 +323,7 @@ void ReleaseTracking::update_status() {
                  .arg(QDateTime::fromSecsSinceEpoch(next->time_since_epoch().count())
                           .toLocalTime()
                           .toString(QStringLiteral("HH:mm:ss")));
-  status_->setText(parts.join(QStringLiteral(" · ")));
+  status_->set_text(parts.join(QStringLiteral(" · ")));
 }
 
 }  // namespace fxdesk

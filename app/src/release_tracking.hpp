@@ -26,11 +26,13 @@ namespace fxdesk {
 
 class AlertBanner;
 class AlertCenter;
+class AlertHistoryPanel;
 class CalendarRecorder;
 class ChangeLog;
 class ChangesPanel;
 class DataSource;
 class DisplayZones;
+class ElidingLabel;
 class EventsPanel;
 class ForexCalendarView;
 class HistoryPane;
@@ -72,6 +74,8 @@ class ReleaseTracking : public QObject {
   [[nodiscard]] HistoryPane& history() noexcept { return *history_; }
   [[nodiscard]] AlertCenter& alerts() noexcept { return *alerts_; }
   [[nodiscard]] AlertBanner& banner() noexcept { return *banner_; }
+  /// @brief Every alert given since the window opened.
+  [[nodiscard]] AlertHistoryPanel& alert_history() noexcept { return *alert_history_; }
   [[nodiscard]] ReleaseRefresher& refresher(fxcore::EventSource source) noexcept;
   /// @brief The status line's text: "3 changes since 14:02 · Next refresh 14:32:20".
   [[nodiscard]] QString status_text() const;
@@ -114,10 +118,12 @@ class ReleaseTracking : public QObject {
   QDockWidget* history_dock_;
   AlertBanner* banner_;
   AlertCenter* alerts_;
+  AlertHistoryPanel* alert_history_;
+  QDockWidget* alert_history_dock_;
   ReleaseRefresher* forex_refresher_;
   ReleaseRefresher* street_refresher_;
   QAction* refresh_action_;
-  QLabel* status_;
+  ElidingLabel* status_;
 };
 
 }  // namespace fxdesk

@@ -83,8 +83,14 @@ StreetCalendarView::StreetCalendarView(AreaContext context, QWidget* parent)
       QStringLiteral("The zone FX Street is asked for; the table shows the display zone"));
   zone_picker_->setCurrentText(zones().widget_zone_name(time_zones));
   runner_.add_control(zone_picker_);
-  connect(&zones(), &DisplayZones::changed, this,
-          [this] { zone_picker_->setCurrentText(zones().widget_zone_name(time_zones)); });
+  // Picking another zone asks the widget again, in the zone it now stands for.
+  connect(&zones(), &DisplayZones::changed, this, [this] {
+    const QString zone = zones().widget_zone_name(time_zones);
+    if (zone == zone_picker_->currentText())
+      return;
+    zone_picker_->setCurrentText(zone);
+    refresh();
+  });
   periods->addWidget(zone_picker_);
 
   for (auto* picker : {first_picker_, last_picker_}) {
@@ -186,6 +192,10 @@ void StreetCalendarView::run(QString what,
 
 QTimeZone StreetCalendarView::widget_zone() const {
   return zone_named(shown_zone_.isEmpty() ? time_zone() : shown_zone_);
+}
+
+void StreetCalendarView::after_cancel() {
+  client_ = std::make_shared<brellin::Brellin>(source().query_key());
 }
 
 bool StreetCalendarView::refresh() {

@@ -66,6 +66,10 @@ class StreetCalendarView : public Area {
 
   void load() override;
 
+ protected:
+  void after_cancel() override;
+
+ public:
  private:
   void run(QString what, std::function<brellin::WidgetEvents(const brellin::Brellin&)> query);
 

@@ -58,11 +58,20 @@ QString Theme::style_sheet() const {
       "QTabBar::tab:selected { border: 1px solid %3; border-bottom-color: %4; background: %4; }"
       "QToolBar { border: none; spacing: %5px; padding: 2px; }"
       "QLabel#areaStatus { color: %6; }"
+      "QLabel#staleMark { color: %7; font-weight: 600; }"
+      "QTableView[stale=\"true\"] { color: %6; }"
+      "QPushButton { border: 1px solid %3; border-radius: 3px; padding: 4px 10px;"
+      "  background: %8; }"
+      "QPushButton:hover { border-color: %9; }"
+      "QPushButton:pressed { background: %3; }"
+      "QPushButton:disabled { color: %6; }"
+      "QPushButton:focus, QToolButton:focus { border: 2px solid %9; border-radius: 3px; }"
+      "QPushButton:focus { padding: 3px 9px; }"
       "QLabel#warningBanner { color: %7; }"
       "QPlainTextEdit#messagePanel { font-family: monospace; }");
   return sheet.arg(header.name(), text.name(), border.name(), window.name())
       .arg(spacing / 2)
-      .arg(muted_text.name(), warning.name());
+      .arg(muted_text.name(), warning.name(), surface.name(), accent.name());
 }
 
 std::filesystem::path bundled_font_path() {

@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <chrono>
 #include <optional>
@@ -15,7 +16,11 @@
 #include "alert_banner.hpp"
 #include "alert_center.hpp"
 #include "alert_engine.hpp"
+#include "alert_history_panel.hpp"
 #include "alert_settings.hpp"
+#include "display_zones.hpp"
+#include "main_window.hpp"
+#include "release_tracking.hpp"
 #include "window_fixture.hpp"
 
 namespace {
@@ -209,6 +214,55 @@ TEST(AlertCenter, ShowsTheAlertOnTheBannerAndRemembersItAcrossRestarts) {
   centre.watch(std::vector{cpi()});
   EXPECT_EQ(alerted.count(), 0);
   EXPECT_TRUE(banner.isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Two releases in the same minute on the window's own tracking: both alerts are given, in turn
+// on the banner and both in the alert history, each naming its time in the display zone.
+TEST(WindowAlerts, TwoAlertsInOneMinuteAreBothShownAndListedInTheDisplayZone) {
+  app_test::TemporaryFolder folder;
+  sys_seconds now = release_time - 5min;
+  fxdesk::WindowOptions options;
+  options.load_on_start = false;
+  options.remember_settings = false;
+  options.tracking.store_path = folder.path() / "events.sqlite";
+  options.tracking.clock = [&now] { return now; };
+  fxdesk::MainWindow window(options);
+  window.zones().set_page_zone(QTimeZone("America/New_York"));
+  window.zones().set_display_zone(QTimeZone("Asia/Tokyo"));
+
+  // 8:30 in New York on 16 December is 13:30 UTC and 22:30 in Tokyo.
+  std::vector<fxcore::CalendarEvent> events{cpi(), cpi()};
+  for (auto& event : events) {
+    event.date = 2026y / December / 16;
+    event.time_of_day = 8h + 30min;
+  }
+  events[0].id = "window-alert-cpi";
+  events[1].id = "window-alert-sales";
+  events[1].name = "Retail Sales m/m";
+  window.tracking().alerts().watch(events);
+
+  fxdesk::AlertBanner& banner = window.tracking().banner();
+  ASSERT_EQ(banner.waiting(), 2);
+  const QString first = banner.shown_text();
+  EXPECT_THAT(first.toStdString(), HasSubstr("in 5 min — High impact at 22:30 JST."));
+  banner.dismiss();
+  EXPECT_EQ(banner.waiting(), 1);
+  EXPECT_NE(banner.shown_text(), first);
+  EXPECT_THAT(banner.shown_text().toStdString(), HasSubstr("at 22:30 JST"));
+  banner.dismiss();
+  EXPECT_TRUE(banner.isHidden());
+
+  const QStringList listed = window.tracking().alert_history().entries();
+  ASSERT_EQ(listed.size(), 2);
+  for (const QString& entry : listed)
+    EXPECT_THAT(entry.toStdString(), HasSubstr("22:25  USD ")) << "given at 13:25 UTC";
+  EXPECT_THAT(listed.join('\n').toStdString(), HasSubstr("Retail Sales m/m in 5 min"));
+  EXPECT_THAT(listed.join('\n').toStdString(), HasSubstr("CPI m/m in 5 min"));
+  ASSERT_TRUE(fxdesk::wait_for_fetches(30s));
 }
 
 }  // namespace

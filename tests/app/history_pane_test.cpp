@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QBarSet>
 #include <QChart>
+#include <QDateTime>
 #include <QLineSeries>
-#include <QStackedBarSeries>
+#include <QScatterSeries>
 #include <QTableWidget>
+#include <QTimeZone>
 
 #include <chrono>
 #include <cmath>
@@ -75,22 +76,26 @@ TEST(HistoryPane, ChartsAndListsTheStoredReleasesOfADemoIndicator) {
   auto* forecast =
       qobject_cast<QLineSeries*>(series_named(pane.chart(), QStringLiteral("Forecast")));
   auto* surprise =
-      qobject_cast<QStackedBarSeries*>(series_named(pane.chart(), QStringLiteral("Surprise")));
+      qobject_cast<QScatterSeries*>(series_named(pane.chart(), QStringLiteral("Surprise")));
   ASSERT_NE(actual, nullptr);
   ASSERT_NE(forecast, nullptr);
   ASSERT_NE(surprise, nullptr);
   EXPECT_EQ(actual->count(), with_actual);
   EXPECT_EQ(forecast->count(), with_forecast);
-  ASSERT_EQ(surprise->barSets().size(), 2);
-  int bars = 0;
-  for (QBarSet* set : surprise->barSets()) {
-    ASSERT_EQ(set->count(), static_cast<int>(releases.size()));
-    for (int i = 0; i < set->count(); ++i)
-      bars += set->at(i) != 0.0;
-  }
-  EXPECT_EQ(bars, with_surprise);
+  EXPECT_EQ(surprise->count(), with_surprise);
   // The first point is the oldest release; the table lists the newest first.
   EXPECT_DOUBLE_EQ(actual->at(0).y(), *releases.front().event.actual.value);
+  // Releases are spaced by their dates, not by their order.
+  ASSERT_GE(actual->count(), 3);
+  const auto day_of = [](double ms) {
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::utc()).date();
+  };
+  EXPECT_EQ(day_of(actual->at(0).x()), QDate(int(releases.front().event.date->year()),
+                                             unsigned(releases.front().event.date->month()),
+                                             unsigned(releases.front().event.date->day())));
+  for (int i = 1; i < actual->count(); ++i)
+    EXPECT_GE(actual->at(i).x() - actual->at(i - 1).x(), 24.0 * 3600 * 1000)
+        << "each release lies at least a day after the one before";
   ASSERT_EQ(pane.table().rowCount(), static_cast<int>(releases.size()));
   EXPECT_EQ(pane.table().item(0, 2)->text().toStdString(), releases.back().event.actual.text);
 

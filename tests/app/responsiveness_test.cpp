@@ -120,6 +120,39 @@ TEST(WindowClosing, ClosingWithAQueryPendingDoesNotWaitForIt) {
   QCoreApplication::processEvents();
 }
 
+TEST(CancelQuery, ACancelledQueryKeepsTheRowsShownAndTheNextQueryRunsAtOnce) {
+  {
+    fxdesk::WindowOptions options;
+    options.load_on_start = false;
+    options.remember_settings = false;
+    fxdesk::MainWindow window(options);
+    auto& calendar = window.forex_calendar();
+    QSignalSpy finished(&calendar, &fxdesk::ForexCalendarView::query_finished);
+    calendar.show_week(0);
+    ASSERT_TRUE(fxdesk::wait_until([&] { return finished.count() == 1; }, 30s));
+    const auto shown = calendar.panel().model().events().size();
+    ASSERT_GT(shown, 0u);
+
+    window.data_source().demo_service()->set_delay(20s);  // a query that hangs
+    calendar.show_month(0);
+    ASSERT_TRUE(calendar.busy());
+    EXPECT_TRUE(calendar.cancel());
+    EXPECT_FALSE(calendar.busy());
+    EXPECT_FALSE(calendar.panel().busy());
+    EXPECT_EQ(calendar.panel().model().events().size(), shown);
+    EXPECT_THAT(calendar.panel().status_text().toStdString(), ::testing::HasSubstr("Cancelled"));
+    EXPECT_FALSE(calendar.cancel()) << "nothing left to cancel";
+
+    window.data_source().demo_service()->set_delay(0ms);
+    const auto before = finished.count();
+    calendar.show_week(1);
+    ASSERT_TRUE(fxdesk::wait_until([&] { return finished.count() > before; }, 30s));
+    EXPECT_THAT(calendar.panel().status_text().toStdString(), ::testing::HasSubstr("Next week"));
+  }
+  EXPECT_TRUE(fxdesk::wait_for_fetches(30s));
+  QCoreApplication::processEvents();
+}
+
 TEST(WindowClosing, ClosingOnTheDemoSourceEndsItsPendingRepliesAtOnce) {
   {
     fxdesk::WindowOptions options;

@@ -5,11 +5,23 @@
 
 #include <QApplication>
 
+#include <fstream>
+
 #include "window_fixture.hpp"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Off screen, the windows are drawn on one laptop-sized screen (1,366 × 768).
+  const app_test::TemporaryFolder screen;
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const auto config = screen.path() / "screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,)"
+                             R"( "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96,)"
+                             R"( "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM",
+            QByteArray("offscreen:configfile=") + QByteArray::fromStdString(config.string()));
+  }
   // Settings the windows save go into a folder of the run's own, never the user's; the
   // launcher's children inherit it.
   const app_test::TemporaryFolder config;
