@@ -7,8 +7,9 @@
 
 #include "brellin/brellin.hpp"
 #include "display_zones.hpp"
-#include "fxcore/service_endpoint.hpp"
 #include "fxdemo/demo_service.hpp"
+#include "fxproduct/source.hpp"
+#include "fxproduct/zones.hpp"
 #include "kelo/kelo.hpp"
 
 namespace fxdesk {
@@ -27,11 +28,13 @@ void ClientSettings::apply_to(brellin::Brellin& client) const {
 }
 
 std::string DataSource::usual_service_address() {
-  return std::string(fxcore::default_service_endpoint);
+  return fxproduct::usual_service_address();
 }
 
 std::chrono::local_seconds page_zone_now() {
-  static const QTimeZone page_zone(DisplayZones::default_page_zone);
+  static const QTimeZone page_zone(
+      QByteArray(fxproduct::default_page_zone.data(),
+                 static_cast<qsizetype>(fxproduct::default_page_zone.size())));
   const QDateTime now = QDateTime::currentDateTime().toTimeZone(page_zone);
   const QDate day = now.date();
   const std::chrono::local_days date{std::chrono::year{day.year()} /
@@ -51,7 +54,7 @@ void DataSource::apply(const SourceSettings& settings) {
   if (settings.kind == SourceKind::service) {
     std::string endpoint =
         settings.service_address.empty() ? usual_service_address() : settings.service_address;
-    kelo::ForexFactory("").set_service_endpoint(endpoint);  // the clients' own check
+    fxproduct::check_service_address(endpoint);  // the clients' own check, without a client
     endpoint_ = std::move(endpoint);
     demo_.reset();
   } else {

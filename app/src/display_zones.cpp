@@ -1,8 +1,12 @@
 #include "display_zones.hpp"
 
+#include "fxproduct/zones.hpp"
+
 namespace fxdesk {
 
-const QByteArray DisplayZones::default_page_zone = QByteArrayLiteral("America/New_York");
+const QByteArray DisplayZones::default_page_zone(
+    fxproduct::default_page_zone.data(),
+    static_cast<qsizetype>(fxproduct::default_page_zone.size()));
 
 DisplayZones::DisplayZones(QObject* parent)
     : QObject(parent), page_(default_page_zone), display_(QTimeZone::systemTimeZone()) {

@@ -2,19 +2,13 @@
 
 #include <utility>
 
-#include "release_instant.hpp"
+#include "fxproduct/comparison.hpp"
 
 namespace fxdesk {
 namespace {
 
-matcher::ReleaseClock utc_clock(QTimeZone zone) {
-  return
-      [zone = std::move(zone)](const fxcore::CalendarEvent& event) -> std::optional<std::int64_t> {
-        const auto instant = release_instant(event, zone);
-        if (!instant)
-          return std::nullopt;
-        return instant->time_since_epoch().count();
-      };
+matcher::ReleaseClock utc_clock(const QTimeZone& zone) {
+  return fxproduct::release_clock(zone.id().toStdString());
 }
 
 }  // namespace

@@ -1,15 +1,26 @@
 #include "window_store.hpp"
 
-#include <QStandardPaths>
+#include "fxproduct/locations.hpp"
 
 namespace fxdesk {
 
 std::filesystem::path WindowStore::default_path() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return std::filesystem::path(folder.toStdString()) / "events.sqlite";
+  return fxproduct::default_store_path(fxproduct::StoreKind::live);
 }
 
-WindowStore::WindowStore(const std::filesystem::path& path) : path_(path), store_(path) {}
+namespace {
+
+// The store's path, its folder made first when it is fxdesk's own data folder.
+const std::filesystem::path& with_own_folder(const std::filesystem::path& path) {
+  if (path == WindowStore::default_path())
+    std::filesystem::create_directories(path.parent_path());
+  return path;
+}
+
+}  // namespace
+
+WindowStore::WindowStore(const std::filesystem::path& path)
+    : path_(path), store_(with_own_folder(path)) {}
 
 std::optional<fxstore::SetAside> WindowStore::set_aside() const {
   const std::lock_guard lock(mutex_);

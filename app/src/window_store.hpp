@@ -23,7 +23,7 @@ namespace fxdesk {
 /// running when the window closes keeps the store open until it ends.
 class WindowStore {
  public:
-  /// @brief "events.sqlite" in the user's data folder (`QStandardPaths::AppDataLocation`).
+  /// @brief The event store every front end shares: "events.sqlite" in fxdesk's data folder.
   [[nodiscard]] static std::filesystem::path default_path();
 
   /// @brief Opens (or creates) the store at `path`; an unusable file is set aside by the store.
