@@ -7,9 +7,11 @@
 
 #include "brellin/brellin.hpp"
 #include "brellin/calendar_events.hpp"
+#include "fxproduct/locations.hpp"
 #include "fxstore/event_store.hpp"
 #include "kelo/kelo.hpp"
 #include "news_sheet.hpp"
+#include "store_command.hpp"
 #include "time_zones.hpp"
 
 namespace fxcli {
