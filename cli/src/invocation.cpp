@@ -135,6 +135,7 @@ std::optional<std::string> missing_command_message(const CLI::App& app) {
   if (commands.empty())
     return std::nullopt;
   std::vector<std::string> names;
+  names.reserve(commands.size());
   for (const CLI::App* command : commands)
     names.push_back(command->get_name());
   return (level == &app ? std::string() : level->get_name() + ": ") +

@@ -22,6 +22,7 @@ namespace fxcli {
 template <class Enum>
 [[nodiscard]] CLI::Validator choice_of(std::vector<std::pair<std::string, Enum>> choices) {
   std::vector<std::string> names;
+  names.reserve(choices.size());
   for (const auto& choice : choices)
     names.push_back(choice.first);
   const std::string described = choice_list(names);

@@ -94,6 +94,7 @@ std::optional<std::string> unknown_command_message(const CLI::App& app,
       continue;
     }
     std::vector<std::string> names;
+    names.reserve(commands.size());
     for (const CLI::App* command : commands)
       names.push_back(command->get_name());
     std::string message = level == &app ? std::string() : level->get_name() + ": ";
