@@ -1,0 +1,219 @@
+// The service under load on loopback, the real program on the offline demo source:
+//   BM_CalendarWeek: GET /v1/calendar?period=week from 50 keep-alive clients at once; requests a
+//     second and the 99th percentile of the answer time.
+//   BM_StreamFanOut: 500 stream clients held open; the memory they add to the service and the
+//     time until a change reaches the last of them.
+// Page faults are this (client) process's; the service's memory is read from /proc.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fxstore/event_store.hpp"
+#include "kelo/calendar_events.hpp"
+#include "page_faults.hpp"
+#include "serve_process.hpp"
+#include "temporary_folder.hpp"
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// One service for the whole run, its first round of fetches done.
+struct Service {
+  fxtest::TemporaryFolder folder{"fxdesk-serve-bench"};
+  std::unique_ptr<serve_test::ServeProcess> process;
+  std::string token;
+
+  Service() {
+    process = std::make_unique<serve_test::ServeProcess>(
+        std::vector<std::string>{"--store", (folder.path() / "store.sqlite").string(),
+                                 "--token-file", (folder.path() / "token").string(), "--rate-limit",
+                                 "0", "--max-streams", "2000"},
+        std::map<std::string, std::string>{
+            {"FXDESK_API_KEY", ""},
+            {"XDG_DATA_HOME", (folder.path() / "data").string()},
+            {"XDG_CONFIG_HOME", (folder.path() / "config").string()}});
+    std::ifstream file(folder.path() / "token");
+    std::getline(file, token);
+    std::this_thread::sleep_for(5s);  // the first round of fetches
+  }
+  [[nodiscard]] long rss_kib() const {
+    std::ifstream status("/proc/" + std::to_string(process->pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmRSS:"))
+        return std::stol(line.substr(6));
+    return 0;
+  }
+};
+
+Service& service() {
+  static Service running;
+  return running;
+}
+
+// A client that asks the same thing again as soon as the answer is in.
+class LoopClient : public std::enable_shared_from_this<LoopClient> {
+ public:
+  LoopClient(net::io_context& io, const http::request<http::empty_body>& request, int* left,
+             std::vector<double>* latencies)
+      : stream_(io), request_(request), left_(left), latencies_(latencies) {}
+
+  void start(const tcp::endpoint& endpoint) {
+    stream_.connect(endpoint);
+    ask();
+  }
+
+ private:
+  void ask() {
+    if (*left_ <= 0) {
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+      return;
+    }
+    --*left_;
+    started_ = steady_clock::now();
+    http::async_write(
+        stream_, request_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+          if (error)
+            return;
+          self->response_ = {};
+          http::async_read(
+              self->stream_, self->buffer_, self->response_,
+              [self](beast::error_code read_error, std::size_t) {
+                if (read_error || self->response_.result_int() != 200)
+                  return;
+                self->latencies_->push_back(
+                    duration<double, std::milli>(steady_clock::now() - self->started_).count());
+                self->ask();
+              });
+        });
+  }
+
+  beast::tcp_stream stream_;
+  const http::request<http::empty_body>& request_;
+  int* left_;
+  std::vector<double>* latencies_;
+  beast::flat_buffer buffer_;
+  http::response<http::string_body> response_;
+  steady_clock::time_point started_;
+};
+
+void BM_CalendarWeek(benchmark::State& state) {
+  Service& running = service();
+  const tcp::endpoint endpoint{net::ip::make_address("127.0.0.1"), running.process->port()};
+  http::request<http::empty_body> request{http::verb::get, "/v1/calendar?period=week", 11};
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::authorization, "Bearer " + running.token);
+  request.keep_alive(true);
+  constexpr int clients = 50;
+  const int per_round = static_cast<int>(state.range(0));
+  std::vector<double> latencies;
+  double seconds_total = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    net::io_context io;
+    int left = per_round;
+    std::vector<double> round;
+    round.reserve(static_cast<std::size_t>(per_round));
+    for (int i = 0; i < clients; ++i)
+      std::make_shared<LoopClient>(io, request, &left, &round)->start(endpoint);
+    const auto start = steady_clock::now();
+    io.run();
+    seconds_total += duration<double>(steady_clock::now() - start).count();
+    latencies.insert(latencies.end(), round.begin(), round.end());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["answered"] = static_cast<double>(latencies.size());
+  state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds_total;
+  state.counters["p99_ms"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+}
+BENCHMARK(BM_CalendarWeek)->Arg(20'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Revises a forecast in the store, as a refresh in another process would.
+void revise_a_forecast(const std::filesystem::path& store_file, int round) {
+  fxstore::EventStore store(store_file);
+  year_month_day day = kelo::local_today();
+  for (int tries = 0; tries < 10; ++tries, day = year_month_day{sys_days{day} + days{1}}) {
+    const fxstore::Period period{fxcore::EventSource::forex_factory, day, day};
+    fxcore::CalendarEvents events;
+    for (auto& stored : store.events(period))
+      if (!stored.gone)
+        events.push_back(std::move(stored.event));
+    if (events.empty())
+      continue;
+    events.front().forecast.text = std::to_string(round) + ".55%";
+    (void)store.save(period, events);
+    return;
+  }
+}
+
+void BM_StreamFanOut(benchmark::State& state) {
+  Service& running = service();
+  const tcp::endpoint endpoint{net::ip::make_address("127.0.0.1"), running.process->port()};
+  const int clients = static_cast<int>(state.range(0));
+  const std::string request =
+      "GET /v1/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + running.token +
+      "\r\nAccept: text/event-stream\r\n\r\n";
+  double added_mb = 0;
+  double slowest_ms = 0;
+  int round = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const long before = running.rss_kib();
+    net::io_context io;
+    std::vector<std::unique_ptr<tcp::socket>> sockets;
+    std::vector<std::unique_ptr<net::streambuf>> buffers;
+    for (int i = 0; i < clients; ++i) {
+      auto socket = std::make_unique<tcp::socket>(io);
+      socket->connect(endpoint);
+      net::write(*socket, net::buffer(request));
+      auto buffer = std::make_unique<net::streambuf>();
+      net::read_until(*socket, *buffer, "retry: 2000\n\n");
+      sockets.push_back(std::move(socket));
+      buffers.push_back(std::move(buffer));
+    }
+    std::this_thread::sleep_for(300ms);
+    added_mb = std::max(added_mb, static_cast<double>(running.rss_kib() - before) / 1024.0);
+
+    int waiting = clients;
+    const auto changed = steady_clock::now();
+    double last_ms = 0;
+    for (int i = 0; i < clients; ++i)
+      net::async_read_until(
+          *sockets[static_cast<std::size_t>(i)], *buffers[static_cast<std::size_t>(i)],
+          "event: revised", [&](boost::system::error_code error, std::size_t) {
+            if (!error)
+              last_ms = duration<double, std::milli>(steady_clock::now() - changed).count();
+            --waiting;
+          });
+    revise_a_forecast(running.folder.path() / "store.sqlite", ++round);
+    io.run_for(5s);
+    slowest_ms = std::max(slowest_ms, last_ms);
+    state.counters["not_delivered"] = waiting;
+  }
+  state.counters["added_mb"] = added_mb;
+  state.counters["delivery_ms"] = slowest_ms;
+}
+BENCHMARK(BM_StreamFanOut)->Arg(500)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
