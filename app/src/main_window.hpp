@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ class BothSourcesView;
 class ElidingLabel;
 class GlanceStrip;
 class DisplayZones;
+class EventsPanel;
 class ForexCalendarView;
 class KeyStore;
 class MessageRelay;
@@ -111,8 +113,13 @@ class MainWindow : public QMainWindow {
   void step_tab(int step);
   /// @brief Puts the keyboard focus in the open area's text filter.
   void focus_filter();
-  /// @brief Exports what the open area's table shows (the calendars), asking for a folder.
+  /// @brief Exports what the open calendar's table shows (filters applied, times in the display
+  /// zone) as CSV, iCalendar or Excel, asking for the file.
   void export_shown();
+  /// @brief Exports what the open calendar's table shows into `file`, in the format its ending
+  /// names; replaces an existing file only with `replace`. Empty on success, else why nothing
+  /// was written (the open tab is not a calendar, the file exists, it cannot be written).
+  [[nodiscard]] QString export_shown_to(const std::filesystem::path& file, bool replace);
   /// @brief The window's menu actions by their object names ("reloadAll", "nextTab", ...).
   [[nodiscard]] QAction* menu_action(const QString& name) const;
 
@@ -144,6 +151,9 @@ class MainWindow : public QMainWindow {
   void build_menus();
   /// @brief Keeps the window on the screen it is on after restoring a saved geometry.
   void fit_to_screen();
+  /// @brief The open calendar's table, or null; sets `fx_street_zone` to the zone the FX Street
+  /// rows were asked in when that is the open one.
+  EventsPanel* shown_calendar(QString& fx_street_zone) const;
 
   std::unique_ptr<DataSource> source_;
   WindowOptions options_;

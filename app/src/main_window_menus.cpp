@@ -2,17 +2,22 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "main_window.hpp"
+#include "shown_rows_export.hpp"
+#include "street_calendar_view.hpp"
 #include "table_panel.hpp"
 
 namespace fxdesk {
@@ -50,9 +55,43 @@ void MainWindow::focus_filter() {
   }
 }
 
-void MainWindow::export_shown() {
+EventsPanel* MainWindow::shown_calendar(QString& fx_street_zone) const {
   if (current_area() == forex_calendar_)
-    forex_calendar_->choose_export_folder();
+    return &forex_calendar_->panel();
+  if (current_area() == street_calendar_) {
+    fx_street_zone = street_calendar_->widget_zone().id();
+    return &street_calendar_->panel();
+  }
+  return nullptr;
+}
+
+void MainWindow::export_shown() {
+  QString fx_street_zone;
+  if (shown_calendar(fx_street_zone) == nullptr)
+    return;
+  // The dialog asks before replacing a file, so a file chosen here may be replaced.
+  const QString file =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Export shown rows"),
+                                   QStringLiteral("calendar.csv"), shown_rows_export_filters());
+  if (file.isEmpty())
+    return;
+  if (const QString error = export_shown_to(std::filesystem::path(file.toStdString()), true);
+      !error.isEmpty())
+    QMessageBox::warning(this, QStringLiteral("Export shown rows"),
+                         QStringLiteral("The rows were not exported: %1").arg(error));
+}
+
+QString MainWindow::export_shown_to(const std::filesystem::path& file, bool replace) {
+  QString fx_street_zone;
+  EventsPanel* panel = shown_calendar(fx_street_zone);
+  if (panel == nullptr)
+    return QStringLiteral("the open tab is not a calendar");
+  try {
+    export_shown_rows(panel->shown_events(), *zones_, fx_street_zone, file, replace);
+  } catch (const std::exception& error) {
+    return QString::fromStdString(error.what());
+  }
+  return {};
 }
 
 QAction* MainWindow::menu_action(const QString& name) const {
@@ -77,6 +116,9 @@ void MainWindow::build_menus() {
   connect(add_action(file, QStringLiteral("&Export shown rows…"), "exportShown",
                      {QKeySequence(QStringLiteral("Ctrl+E"))}),
           &QAction::triggered, this, &MainWindow::export_shown);
+  connect(
+      add_action(file, QStringLiteral("Export Forex Factory &CSV into a folder…"), "exportFolder"),
+      &QAction::triggered, this, [this] { forex_calendar_->choose_export_folder(); });
   file.addSeparator();
   connect(add_action(file, QStringLiteral("&Quit"), "quit",
                      {QKeySequence(QKeySequence::Quit), QKeySequence(QStringLiteral("Ctrl+Q"))}),

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 #include <fstream>
 #include <iterator>
@@ -122,3 +125,48 @@ TEST(CalendarFileName, IsBuiltFromTheFirstDateAndTheLabelLikeTheClientBuildsIt) 
 }
 
 }  // namespace
+
+// The trader's export: exactly the rows the table shows (filters applied), the page's figure
+// texts with their units, blanks blank, in the format the file's ending names, and never over an
+// existing file unless asked.
+TEST_F(WindowExport, ShownRowsExportHoldsWhatTheTableShows) {
+  auto& view = window().forex_calendar();
+  run_and_wait(view, &fxdesk::ForexCalendarView::query_finished, [&] { view.show_week(0); });
+  QComboBox& currency = view.panel().currency_box();
+  ASSERT_GE(currency.findText(QStringLiteral("USD")), 0);
+  currency.setCurrentIndex(currency.findText(QStringLiteral("USD")));
+  const auto shown = view.panel().shown_events();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_LT(shown.size(), view.panel().model().events().size());
+
+  app_test::TemporaryFolder folder;
+  const fs::path csv = folder.path() / "week.csv";
+  ASSERT_TRUE(window().export_shown_to(csv, false).isEmpty());
+  std::istringstream lines(file_text(csv));
+  std::string header;
+  std::getline(lines, header);
+  std::size_t rows = 0;
+  bool blank_figure_seen = false;
+  for (std::string line; std::getline(lines, line);) {
+    ++rows;
+    EXPECT_THAT(line, ::testing::HasSubstr("USD"));
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(",0.0,")));
+    blank_figure_seen = blank_figure_seen || line.find(",,") != std::string::npos;
+  }
+  EXPECT_EQ(rows, shown.size());
+  EXPECT_TRUE(blank_figure_seen) << "a figure the page leaves empty is exported empty";
+  const bool units_kept = std::any_of(shown.begin(), shown.end(), [&](const auto& event) {
+    return !event.previous.text.empty() &&
+           file_text(csv).find(event.previous.text) != std::string::npos;
+  });
+  EXPECT_TRUE(units_kept) << "the page's figure texts, units included, are exported";
+
+  // An existing file is kept unless the trader asked to replace it; the other formats by ending.
+  const std::string before = file_text(csv);
+  EXPECT_FALSE(window().export_shown_to(csv, false).isEmpty());
+  EXPECT_EQ(file_text(csv), before);
+  EXPECT_TRUE(window().export_shown_to(folder.path() / "week.ics", false).isEmpty());
+  EXPECT_THAT(file_text(folder.path() / "week.ics"), ::testing::StartsWith("BEGIN:VCALENDAR"));
+  EXPECT_TRUE(window().export_shown_to(folder.path() / "week.xlsx", false).isEmpty());
+  EXPECT_THAT(file_text(folder.path() / "week.xlsx"), ::testing::StartsWith("PK"));
+}

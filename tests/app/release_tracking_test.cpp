@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -132,18 +133,25 @@ TEST_F(ReleaseTrackingTest, MarksAndListsWhatARefreshReleasedAndRevised) {
   EXPECT_GE(tracking().history().table().rowCount(), 1);
 }
 
-TEST_F(ReleaseTrackingTest, MovesADamagedStoreAsideAndSaysSo) {
+// A file in the store's place that is not an event store is another program's, or the user's:
+// the window says so and leaves it exactly as it was.
+TEST_F(ReleaseTrackingTest, LeavesAFileThatIsNotAStoreAsItIsAndSaysSo) {
   window_.reset();
+  const std::string text =
+      "this is not a database, only text that happens to sit in the store's place\n";
+  const auto path = folder_.path() / "events.sqlite";
   {
-    std::ofstream damaged(folder_.path() / "events.sqlite", std::ios::binary);
-    damaged << "this is not a database, only text that happens to sit in the store's place\n";
+    std::ofstream foreign(path, std::ios::binary);
+    foreign << text;
   }
   open_window();
   ASSERT_TRUE(fxdesk::wait_until(
-      [&] { return window_->messages().contains(QStringLiteral("moved to")); }, 5s))
+      [&] { return window_->messages().contains(QStringLiteral("it was left as it is")); }, 5s))
       << window_->messages().toStdString();
-  EXPECT_THAT(window_->messages().toStdString(), HasSubstr("The event store could not be read"));
-  ASSERT_NE(tracking().store(), nullptr) << "a fresh store is in use";
+  EXPECT_THAT(window_->messages().toStdString(), HasSubstr("is not an event store"));
+  std::ifstream kept(path, std::ios::binary);
+  const std::string now{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(now, text);
 }
 
 }  // namespace
