@@ -116,8 +116,8 @@ void keep_in_store(const std::filesystem::path& file, CalendarSite site, const P
                    Date today, const CalendarEvents& events) {
   try {
     // Only the data folder is made when missing: a folder typed with --db must exist.
-    fxstore::EventStore store(
-        file, {.create_folder = file.parent_path() == fxproduct::data_folder()});
+    fxstore::EventStore store(file,
+                              {.create_folder = file.parent_path() == fxproduct::data_folder()});
     if (const auto& repair = store.repair())
       std::cerr << repair_notice(*repair, file) << std::endl;
     const auto source = site == CalendarSite::fx_street ? fxcore::EventSource::fx_street
