@@ -25,6 +25,9 @@ class QMenuBar;
 
 namespace fxdesk {
 
+/// @brief The About box's text: the program's version and what it is.
+[[nodiscard]] QString about_text();
+
 class BothSourcesView;
 class ElidingLabel;
 class GlanceStrip;

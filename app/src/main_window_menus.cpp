@@ -15,6 +15,7 @@
 
 #include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
+#include "fxdesk/version.hpp"
 #include "main_window.hpp"
 #include "shown_rows_export.hpp"
 #include "street_calendar_view.hpp"
@@ -185,6 +186,17 @@ void MainWindow::build_menus() {
   for (const char* name : {"alertSettings", "alertSound", "refreshAtRelease"})
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
       tools.addAction(action);
+
+  QMenu& help = *menus_->addMenu(QStringLiteral("&Help"));
+  connect(add_action(help, QStringLiteral("&About fxdesk"), "about"), &QAction::triggered, this,
+          [this] { QMessageBox::about(this, QStringLiteral("About fxdesk"), about_text()); });
+}
+
+QString about_text() {
+  return QStringLiteral(
+             "<b>fxdesk %1</b><br>Economic calendars and market news for currency "
+             "traders.")
+      .arg(QString::fromLatin1(FXDESK_VERSION_STRING));
 }
 
 void MainWindow::fit_to_screen() {

@@ -3,14 +3,11 @@
 #include <vector>
 
 #include "cli_app.hpp"
+#include "fxdesk/version.hpp"
 #include "option_checks.hpp"
 #include "parse_errors.hpp"
 #include "store_command.hpp"
 #include "time_zones.hpp"
-
-#ifndef FXDESK_VERSION
-#define FXDESK_VERSION "unknown"
-#endif
 
 namespace fxcli {
 namespace {
@@ -53,7 +50,7 @@ CLI::Validator since_text() {
 
 void add_program_options(CommandLine& line, ProgramWords& words) {
   CLI::App& app = line.app;
-  app.set_version_flag("--version", "fxdesk " FXDESK_VERSION);
+  app.set_version_flag("--version", "fxdesk " FXDESK_VERSION_STRING);
   app.footer(
       "Pages come from the scraping service when an API key is given (environment variable "
       "FXDESK_API_KEY, or --key-file), else from the offline demo source. With a key, the "
@@ -67,7 +64,7 @@ void add_program_options(CommandLine& line, ProgramWords& words) {
                  "Output: table (aligned, the default on a terminal), csv (the default "
                  "otherwise), json or jsonl; errors are JSON lines on standard error with json "
                  "and jsonl")
-      ->type_name("FORMAT")
+      ->type_name("table|csv|json|jsonl")
       ->transform(choice_of<OutputFormat>({{"table", OutputFormat::table},
                                            {"csv", OutputFormat::csv},
                                            {"json", OutputFormat::json},
@@ -222,7 +219,7 @@ std::optional<EarlyExit> read_command_line(CommandLine& line, int argc, char** a
   } catch (const CLI::CallForAllHelp&) {
     return EarlyExit{exit_success, line.app.help("", CLI::AppFormatMode::All)};
   } catch (const CLI::CallForVersion&) {
-    return EarlyExit{exit_success, std::string("fxdesk " FXDESK_VERSION) + "\n"};
+    return EarlyExit{exit_success, std::string("fxdesk " FXDESK_VERSION_STRING) + "\n"};
   } catch (const CLI::ParseError& error) {
     return EarlyExit{exit_usage, refused_line(line.app, error, arguments)};
   } catch (const std::invalid_argument& error) {  // a command's own check, or a date

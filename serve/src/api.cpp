@@ -11,6 +11,7 @@
 #include "calendar_reader.hpp"
 #include "comparison.hpp"
 #include "fetch_watch.hpp"
+#include "fxdesk/version.hpp"
 #include "fxproduct/config.hpp"
 #include "fxproduct/history.hpp"
 #include "fxproduct/zones.hpp"
@@ -562,7 +563,7 @@ Reply Api::health(std::size_t stream_clients) {
   std::error_code error;
   const auto bytes = std::filesystem::file_size(store_file_, error);
   return json_reply(Json{{"status", "ok"},
-                         {"version", FXDESK_VERSION},
+                         {"version", FXDESK_VERSION_STRING},
                          {"source", keeper_.is_demo() ? "demo" : "scraping_service"},
                          {"sources", std::move(sources)},
                          {"store_bytes", error ? Json(nullptr) : Json(bytes)},

@@ -21,6 +21,7 @@
 #include "both_sources_view.hpp"
 #include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
+#include "fxdesk/version.hpp"
 #include "main_window.hpp"
 #include "street_calendar_view.hpp"
 #include "window_fixture.hpp"
@@ -134,6 +135,11 @@ TEST_F(WindowLayout, MenusAndShortcutsReachTheOpenAreaFromTheTables) {
         return true;
       },
       app_test::query_limit));
+}
+
+TEST_F(WindowLayout, TheAboutBoxGivesTheVersionOfTheHeaders) {
+  ASSERT_NE(window().menu_action(QStringLiteral("about")), nullptr);
+  EXPECT_THAT(fxdesk::about_text().toStdString(), ::testing::HasSubstr(FXDESK_VERSION_STRING));
 }
 
 TEST(RestoredGeometry, ASavedGeometryLargerThanTheScreenIsBroughtOntoIt) {
