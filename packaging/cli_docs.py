@@ -17,12 +17,15 @@ import sys
 from dataclasses import dataclass, field
 from pathlib import Path
 
-# "  -f,--format TEXT:{table,csv} Output..." or "  --currency CODES ...   Keep ...": the names, an
-# argument in capitals (with "..." when it repeats), then the text after one or more spaces.
-OPTION_LINE = re.compile(r"^  (-[^\s]+(?: [A-Z][^\s]*(?: \.\.\.)?)?)(?:\s+(.*))?$")
+# "  -f,--format TEXT:{table,csv} Output...", "  --source ff|fxstreet  ff (...) or fxstreet" or
+# "  --currency CODES ...   Keep ...": the names, an argument in capitals or a list of choices
+# (with "..." when it repeats), then the text after one or more spaces.
+OPTION_LINE = re.compile(
+    r"^  (-[^\s]+(?: (?:[A-Z][^\s]*|[a-z0-9-]+(?:\|[a-z0-9-]+)+)(?: \.\.\.)?)?)(?:\s+(.*))?$")
 ENTRY_LINE = re.compile(r"^  ([A-Za-z0-9][\w-]*)(?:\s{2,}(.*))?$")
 CONTINUATION = re.compile(r"^\s{8,}(\S.*)$")
 CHOICES = re.compile(r"\{([^{}]+)\}")
+BAR_CHOICES = re.compile(r"^[a-z0-9-]+(?:\|[a-z0-9-]+)+$")
 
 
 @dataclass
@@ -63,7 +66,13 @@ def parse_option(spec: str, text: str) -> Option:
     names_part, _, argument = spec.partition(" ")
     names = [name for name in names_part.split(",") if name.startswith("-")]
     match = CHOICES.search(argument)
-    choices = [choice.strip() for choice in match.group(1).split(",")] if match else []
+    bare = argument.removesuffix(" ...")
+    if match:
+        choices = [choice.strip() for choice in match.group(1).split(",")]
+    elif BAR_CHOICES.match(bare):
+        choices = bare.split("|")
+    else:
+        choices = []
     return Option(names, argument, text.strip(), choices)
 
 

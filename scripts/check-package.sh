@@ -34,6 +34,8 @@ man -w fxdesk >/dev/null
 test -f /usr/share/bash-completion/completions/fxdesk
 test -f /usr/share/applications/fxdesk.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/fxdesk.svg
+test -f /usr/lib/systemd/user/fxdesk-serve.service
+run /usr/bin/fxdesk-serve --help >/dev/null
 
 # The window from the installed files: it must come up and stay up until it is asked to close.
 run xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
@@ -46,7 +48,8 @@ echo "installed window started and closed"
 
 apt-get purge -y -qq fxdesk fxdesk-dev >/dev/null
 left=$(ls -d /usr/lib/*/fxdesk /usr/lib/fxdesk /usr/include/kelo /usr/share/doc/fxdesk \
-  /usr/bin/fxdesk /usr/bin/fxdesk-window 2>/dev/null || true)
+  /usr/bin/fxdesk /usr/bin/fxdesk-window /usr/bin/fxdesk-serve /usr/lib/systemd/user/fxdesk-serve.service \
+  2>/dev/null || true)
 if [[ -n "$left" ]] || dpkg -s fxdesk >/dev/null 2>&1; then
   echo "left behind after purge: ${left:-the packages are still registered}" >&2
   exit 1

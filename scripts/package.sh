@@ -10,7 +10,7 @@ build=build/package
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_INSTALL_PREFIX=/usr \
   -DFXDESK_BUILD_TESTS=OFF -DFXDESK_BUILD_BENCHMARKS=OFF -DFXDESK_BUILD_FUZZERS=OFF \
-  -DFXDESK_BUILD_EXAMPLES=OFF >/dev/null
+  -DFXDESK_BUILD_EXAMPLES=OFF -DFXDESK_INSTALL_SYSTEMD_UNIT=ON >/dev/null
 cmake --build "$build"
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/*.deb
