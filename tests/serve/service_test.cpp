@@ -121,6 +121,8 @@ TEST_F(ServiceTest, ChangesCompareNewsHealthAndMetrics) {
   EXPECT_TRUE(status["store_bytes"].is_number());
   EXPECT_TRUE(status["sources"]["forex_factory"]["last_success"].is_string());
 
+  // This test may run alone in its own service: a calendar answer of its own for the histogram.
+  EXPECT_FALSE(get_json("/v1/calendar?period=today").is_null());
   const Answer metrics = get(port(), "/metrics", bearer(token()));
   ASSERT_EQ(metrics.status, 200);
   EXPECT_TRUE(metrics.headers.at("content-type").starts_with("text/plain"));
