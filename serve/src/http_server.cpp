@@ -248,8 +248,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 HttpServer::HttpServer(net::io_context& io, const tcp::endpoint& endpoint, Api& api,
                        ServerLimits limits)
-    : io_(io),
-      acceptor_(io),
+    : acceptor_(io),
       api_(api),
       limits_(std::move(limits)),
       rate_limiter_(limits_.rate),

@@ -74,7 +74,6 @@ class HttpServer {
   void schedule_poll();
   void schedule_heartbeat();
 
-  boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   Api& api_;
   ServerLimits limits_;

@@ -180,7 +180,12 @@ HeaderList build_header_list(const HeaderMap& headers) {
     }
     has_content_type = has_content_type || equals_ignoring_case(name, "Content-Type");
     // "Name;" is curl's way of sending a header with an empty value.
-    add(value.empty() ? name + ";" : name + ": " + value);
+    std::string line = name;
+    if (value.empty())
+      line += ';';
+    else
+      line.append(": ").append(value);
+    add(line);
   }
   if (!has_content_type)
     add("Content-Type: application/json");
