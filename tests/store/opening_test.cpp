@@ -313,10 +313,24 @@ std::string writer_path() {
   return FXSTORE_WRITER;
 }
 
+// Under the sanitizers every process starts and saves several times slower, so fewer of them
+// make the same crowd at the store's door within the busy time-out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int first_openers = 100;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int first_openers = 100;
+#else
+constexpr int first_openers = 400;
+#endif
+#else
+constexpr int first_openers = 400;
+#endif
+
 TEST(FirstOpensTest, ManyProcessesCreatingOneStoreAtOnceKeepEverySave) {
   TemporaryFolder folder;
   const fs::path path = folder.path() / "events.sqlite";
-  constexpr int processes = 400;
+  constexpr int processes = first_openers;
   std::vector<std::unique_ptr<ChildProcess>> writers;
   writers.reserve(processes);
   for (int number = 0; number < processes; ++number) {
