@@ -103,8 +103,9 @@ std::size_t copy_table(const Connection& damaged, Connection& fresh, std::string
   std::int64_t last_read = std::numeric_limits<std::int64_t>::min();
   for (const std::string_view order : {"", " DESC"}) {
     try {
-      Statement rows(damaged, "SELECT rowid, " + columns + " FROM " + name +
-                                  " WHERE rowid > ?1 ORDER BY rowid" + std::string(order));
+      std::string select = "SELECT rowid, " + columns;
+      select.append(" FROM ").append(name).append(" WHERE rowid > ?1 ORDER BY rowid").append(order);
+      Statement rows(damaged, select);
       rows.bind(1, last_read);
       while (rows.step()) {
         if (order.empty())

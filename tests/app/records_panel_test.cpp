@@ -86,6 +86,7 @@ TEST_F(Panel, SortsFiguresAsNumbersAndDatesInTableOrder) {
 TEST_F(Panel, TextAndCurrencyFiltersNarrowTheRowsAndTheCount) {
   auto& currencies = panel_.currency_box();
   std::vector<std::string> offered;
+  offered.reserve(static_cast<std::size_t>(currencies.count()));
   for (int item = 0; item < currencies.count(); ++item)
     offered.push_back(currencies.itemText(item).toStdString());
   EXPECT_THAT(offered, ElementsAre("All currencies", "EUR", "JPY", "USD"));
