@@ -107,7 +107,7 @@ TEST(CommandLine, EveryCommandHasHelpWithAnExample) {
       {"config", "show"},
   };
   for (auto arguments : commands) {
-    arguments.push_back("--help");
+    arguments.emplace_back("--help");
     SCOPED_TRACE(arguments.size() > 1 ? arguments[arguments.size() - 2] : "fxdesk");
     const auto result = run_fxdesk(arguments);
     EXPECT_TRUE(result.exited_with(0)) << result.describe();
