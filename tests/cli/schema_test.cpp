@@ -62,9 +62,10 @@ void check(const json& value, const json& schema, const json& root, const std::s
         faults.push_back(place + ": no member " + required.dump());
     for (const auto& [member, item] : value.items()) {
       if (schema.contains("properties") && schema["properties"].contains(member))
-        check(item, schema["properties"][member], root, place + "." + member, faults);
+        check(item, schema["properties"][member], root,
+              std::string(place).append(".").append(member), faults);
       else if (schema.value("additionalProperties", true) == false)
-        faults.push_back(place + ": undocumented member " + member);
+        faults.push_back(std::string(place).append(": undocumented member ").append(member));
     }
   }
   if (value.is_array() && schema.contains("items")) {

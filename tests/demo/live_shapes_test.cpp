@@ -81,6 +81,7 @@ TEST(LiveShapes, WidgetVolatilityGivesEachReleasesImpact) {
   const auto rows = fxdemo::widget_events(demo_today, demo_today, 1, demo_today);
   const std::string page = fxdemo::render_widget_page(demo_today, demo_today, rows, true);
   std::vector<std::string> currencies;
+  currencies.reserve(rows.size());
   for (const auto& row : rows)
     currencies.push_back(row.currency);
   const auto events = brellin::read_calendar_events(page, currencies, demo_today);

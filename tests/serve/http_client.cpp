@@ -78,7 +78,7 @@ std::string request_text(const std::string& target,
                          const std::map<std::string, std::string>& headers) {
   std::string text = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   for (const auto& [name, value] : headers)
-    text += name + ": " + value + "\r\n";
+    text.append(name).append(": ").append(value).append("\r\n");
   return text + "\r\n";
 }
 

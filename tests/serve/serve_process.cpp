@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +30,7 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
   }
   for (const auto& [name, value] : changes)
     if (!value.empty())
-      result.push_back(name + "=" + value);
+      result.push_back(std::string(name).append("=").append(value));
   return result;
 }
 
@@ -39,11 +39,13 @@ pid_t spawn(const std::vector<std::string>& arguments,
   std::vector<std::string> argv_text{FXDESK_SERVE_PROGRAM};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (auto& text : argv_text)
     argv.push_back(text.data());
   argv.push_back(nullptr);
   auto env_text = environment_with(environment);
   std::vector<char*> envp;
+  envp.reserve(env_text.size() + 1);
   for (auto& text : env_text)
     envp.push_back(text.data());
   envp.push_back(nullptr);

@@ -145,6 +145,7 @@ TEST(StreamEnd, SigtermEndsStreamsAndTheServiceCleanly) {
   std::string token;
   std::getline(token_file, token);
   std::vector<std::unique_ptr<StreamReader>> streams;
+  streams.reserve(3);
   for (int i = 0; i < 3; ++i)
     streams.push_back(std::make_unique<StreamReader>(service.port(), "/v1/stream", bearer(token)));
 
