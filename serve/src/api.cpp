@@ -617,18 +617,19 @@ void Api::compare(const Target& target, const Respond& respond) {
         post_([this, key, reply = std::move(*reply)] {
           if (reply.status == 200)
             fetched_[key] = {steady_clock::now(), reply.body};
-          auto waiters = std::move(waiting_[key]);
-          waiting_.erase(key);
-          for (const Respond& waiter : waiters)
-            waiter(reply);
+          answer_waiting(key, reply);
         });
       });
   if (!queued) {
-    auto waiters = std::move(waiting_[key]);
-    waiting_.erase(key);
-    for (const Respond& waiter : waiters)
-      waiter(error_reply(503, "too many fetches are waiting; try again shortly"));
+    answer_waiting(key, error_reply(503, "too many fetches are waiting; try again shortly"));
   }
+}
+
+void Api::answer_waiting(const std::string& key, const Reply& reply) {
+  auto waiters = std::move(waiting_[key]);
+  waiting_.erase(key);
+  for (const Respond& waiter : waiters)
+    waiter(reply);
 }
 
 void Api::news_item(const Target& target, const Respond& respond) {
@@ -666,17 +667,11 @@ void Api::news_item(const Target& target, const Respond& respond) {
               fetched_.clear();
             fetched_[key] = {steady_clock::now(), reply.body};
           }
-          auto waiters = std::move(waiting_[key]);
-          waiting_.erase(key);
-          for (const Respond& waiter : waiters)
-            waiter(reply);
+          answer_waiting(key, reply);
         });
       });
   if (!queued) {
-    auto waiters = std::move(waiting_[key]);
-    waiting_.erase(key);
-    for (const Respond& waiter : waiters)
-      waiter(error_reply(503, "too many fetches are waiting; try again shortly"));
+    answer_waiting(key, error_reply(503, "too many fetches are waiting; try again shortly"));
   }
 }
 

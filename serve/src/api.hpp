@@ -83,6 +83,8 @@ class Api {
   Reply health(std::size_t stream_clients);
   void compare(const Target& target, const Respond& respond);
   void news_item(const Target& target, const Respond& respond);
+  // Answers every request waiting for the fetch `key` with `reply`, and forgets them.
+  void answer_waiting(const std::string& key, const Reply& reply);
   std::string change_json(const FeedItem& item) const;
   std::string stream_text(const std::vector<FeedItem>& items) const;
   const std::vector<Release>& near_releases();
