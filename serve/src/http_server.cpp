@@ -22,6 +22,10 @@ constexpr std::size_t header_limit = 8 * 1024;
 constexpr std::size_t body_limit = 16 * 1024;
 constexpr auto read_timeout = std::chrono::seconds{30};
 constexpr auto write_timeout = std::chrono::seconds{30};
+// After a last answer the rest of the request is read and dropped for a while, so that a client
+// still sending it reads the answer instead of a reset connection.
+constexpr auto linger_time = std::chrono::seconds{2};
+constexpr std::size_t most_lingering_bytes = 1024 * 1024;
 // A stream client further behind than this is dropped; it can resume with Last-Event-ID.
 constexpr std::size_t most_queued_bytes = 1024 * 1024;
 
@@ -40,7 +44,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The server is stopping: end what waits for the client; an answer being made is still sent.
   void stop() {
-    if (state_ == State::reading || state_ == State::streaming)
+    if (state_ == State::reading || state_ == State::streaming || state_ == State::lingering)
       close();
   }
 
@@ -59,7 +63,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
-  enum class State { reading, answering, writing, streaming, closed };
+  enum class State { reading, answering, writing, streaming, lingering, closed };
 
   void read_request() {
     state_ = State::reading;
@@ -156,8 +160,10 @@ class Session : public std::enable_shared_from_this<Session> {
     http::async_write(
         stream_, *response,
         [self = shared_from_this(), response, keep_alive](beast::error_code error, std::size_t) {
-          if (error || !keep_alive || self->server_.stopping())
+          if (error || self->server_.stopping())
             return self->close();
+          if (!keep_alive)
+            return self->linger();
           self->read_request();
         });
   }
@@ -194,6 +200,24 @@ class Session : public std::enable_shared_from_this<Session> {
                               if (error)
                                 return self->close();
                               self->watch_for_close();
+                            });
+  }
+
+  void linger() {
+    state_ = State::lingering;
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(linger_time);
+    drain();
+  }
+
+  void drain() {
+    stream_.async_read_some(net::buffer(discard_),
+                            [self = shared_from_this()](beast::error_code error, std::size_t got) {
+                              self->lingered_bytes_ += got;
+                              if (error || self->lingered_bytes_ > most_lingering_bytes)
+                                return self->close();
+                              self->drain();
                             });
   }
 
@@ -243,7 +267,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::deque<std::shared_ptr<const std::string>> queue_;
   std::size_t queued_bytes_ = 0;
   bool writing_ = false;
-  std::array<char, 256> discard_{};
+  std::size_t lingered_bytes_ = 0;
+  std::array<char, 1024> discard_{};
 };
 
 HttpServer::HttpServer(net::io_context& io, const tcp::endpoint& endpoint, Api& api,

@@ -91,7 +91,7 @@ TEST_F(WindowLayout, MenusAndShortcutsReachTheOpenAreaFromTheTables) {
   QStringList menus;
   for (QAction* menu : window().findChild<QMenuBar*>(QStringLiteral("menuBar"))->actions())
     menus << menu->text().remove(QLatin1Char('&'));
-  EXPECT_THAT(menus, ElementsAre("File", "View", "Go", "Tools"));
+  EXPECT_THAT(menus, ElementsAre("File", "View", "Go", "Tools", "Help"));
   for (const auto& [action, keys] :
        std::vector<std::pair<const char*, const char*>>{{"reloadAll", "Ctrl+R"},
                                                         {"focusFilter", "Ctrl+F"},
