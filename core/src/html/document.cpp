@@ -62,8 +62,7 @@ Document::Document(std::string_view html) {
   if (html.size() >= kLargestInput)
     throw std::bad_alloc();
   storage_ = take_storage();
-  storage_->source.assign(html);
-  sanitize_utf8_in_place(storage_->source);
+  storage_->copy_source(html);
   build_tree(*storage_);
 }
 
@@ -71,8 +70,7 @@ Document::Document(std::string&& html) {
   if (html.size() >= kLargestInput)
     throw std::bad_alloc();
   storage_ = take_storage();
-  storage_->source = std::move(html);
-  sanitize_utf8_in_place(storage_->source);
+  storage_->take_source(std::move(html));
   build_tree(*storage_);
 }
 

@@ -8,6 +8,7 @@ target_sources(fxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/named_descendants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named_references.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_elements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pending_text.hpp
   ${CMAKE_CURRENT_LIST_DIR}/raw_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/storage.cpp

@@ -3,11 +3,52 @@
 #include <algorithm>
 #include <cstring>
 
+#include "html/utf8.hpp"
+
 namespace fxcore::html {
 
 namespace {
 
 constexpr std::size_t kArenaBlock = 64 * 1024;
+
+// What is expected to be used, from the markup in a few windows spread over the page.
+struct MarkupEstimate {
+  std::size_t nodes = 0;
+  std::size_t attributes = 0;
+};
+
+MarkupEstimate estimate_markup(std::string_view text) noexcept {
+  constexpr std::size_t kWindows = 16;
+  constexpr std::size_t kWindow = 4096;
+  std::size_t tags = 0;
+  std::size_t equals = 0;
+  auto count = [&](std::string_view window) {
+    for (const char c : window) {
+      tags += c == '<' ? 1 : 0;
+      equals += c == '=' ? 1 : 0;
+    }
+  };
+  std::size_t sampled = text.size();
+  if (text.size() <= kWindows * kWindow) {
+    count(text);
+  } else {
+    sampled = kWindows * kWindow;
+    const std::size_t step = (text.size() - kWindow) / (kWindows - 1);
+    for (std::size_t w = 0; w < kWindows; ++w)
+      count(text.substr(w * step, kWindow));
+  }
+  // A "<" opens an element or ends one, and texts lie between them: about 1.3 nodes per "<" on
+  // pages laid out with line breaks, 1.5 counted here, and a margin of one eighth for the
+  // sampling's error.
+  const double scale =
+      sampled == 0 ? 0.0 : static_cast<double>(text.size()) / static_cast<double>(sampled) * 1.125;
+  return {static_cast<std::size_t>(static_cast<double>(tags) * 1.5 * scale) + 64,
+          static_cast<std::size_t>(static_cast<double>(equals) * scale) + 64};
+}
+
+constexpr std::size_t round_up(std::size_t value, std::size_t step) noexcept {
+  return (value + step - 1) / step * step;
+}
 
 std::uint32_t hash_name(std::string_view name) noexcept {
   std::uint32_t hash = 2166136261u;
@@ -126,8 +167,55 @@ std::size_t NameTable::footprint() const noexcept {
          slots_.capacity() * sizeof(std::uint32_t);
 }
 
+void Tree::copy_source(std::string_view html) {
+  if (needs_utf8_repair(html)) {
+    owned_source = sanitize_utf8(html);
+    lay_out(owned_source, 0);
+    source = owned_source;
+    return;
+  }
+  owned_source.clear();
+  char* const copy = lay_out(html, html.size());
+  if (!html.empty())
+    std::memcpy(copy, html.data(), html.size());
+  source = std::string_view(copy, html.size());
+}
+
+void Tree::take_source(std::string&& html) {
+  owned_source = std::move(html);
+  sanitize_utf8_in_place(owned_source);
+  lay_out(owned_source, 0);
+  source = owned_source;
+}
+
+char* Tree::lay_out(std::string_view text, std::size_t copied) {
+  // Room for what the page is expected to hold, and no more: on huge pages every touched 2 MB
+  // counts whole, so room reserved "just in case" would cost memory. A page that holds more than
+  // expected goes on growing on the heap.
+  const MarkupEstimate expected = estimate_markup(text);
+  const std::size_t nodes_at = round_up(copied, alignof(std::max_align_t) * 4);
+  const std::size_t attributes_at = nodes_at + expected.nodes * sizeof(Node);
+  const std::size_t bytes = attributes_at + expected.attributes * sizeof(Attribute);
+  static_assert(sizeof(Node) % alignof(Attribute) == 0);
+  if (memory.size() < bytes) {
+    memory = PageMemory();  // the old mapping goes before the new one is made
+    memory = PageMemory(bytes);
+    // Fresh pages, all expected to be used: faulted in at once.
+    memory.populate(0, bytes);
+  }
+  // Room left over from a larger page is used too.
+  const std::size_t spare = (memory.size() - bytes) / (sizeof(Node) + sizeof(Attribute));
+  const std::size_t node_room = expected.nodes + spare;
+  char* const base = memory.data();
+  nodes.place(reinterpret_cast<Node*>(base + nodes_at), node_room);
+  attributes.place(reinterpret_cast<Attribute*>(base + nodes_at + node_room * sizeof(Node)),
+                   (memory.size() - nodes_at - node_room * sizeof(Node)) / sizeof(Attribute));
+  return base;
+}
+
 void Tree::reset() noexcept {
-  source.clear();
+  source = {};
+  owned_source.clear();
   arena.reset();
   names.reset();
   nodes.clear();
@@ -135,8 +223,8 @@ void Tree::reset() noexcept {
 }
 
 std::size_t Tree::footprint() const noexcept {
-  return source.capacity() + arena.capacity() + names.footprint() +
-         nodes.capacity() * sizeof(Node) + attributes.capacity() * sizeof(Attribute);
+  return memory.size() + owned_source.capacity() + arena.capacity() + names.footprint() +
+         nodes.owned_bytes() + attributes.owned_bytes();
 }
 
 }  // namespace fxcore::html

@@ -1,6 +1,7 @@
 #pragma once
 
-// The inside of a Document: flat node and attribute vectors over an owned copy of the input.
+// The inside of a Document: flat node and attribute arrays over an owned copy of the input, all
+// three in one mapping sized from an estimate of the page's markup.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "html/flat_array.hpp"
 #include "html/known_names.hpp"
+#include "html/page_memory.hpp"
 
 namespace fxcore::html {
 
@@ -112,16 +115,30 @@ class NameTable {
 
 /// Everything a parsed document holds.
 struct Tree {
-  std::string source;  // the input after UTF-8 repair
-  Arena arena;         // decoded texts and lower-cased names
+  std::string_view source;   // the input after UTF-8 repair: in `memory` or in `owned_source`
+  std::string owned_source;  // an input moved in whole, or one that needed repair
+  PageMemory memory;         // the copied input, then the room of the nodes and attributes
+  Arena arena;               // decoded texts and lower-cased names
   NameTable names;
-  std::vector<Node> nodes;
-  std::vector<Attribute> attributes;
+  FlatArray<Node> nodes;
+  FlatArray<Attribute> attributes;
+
+  /// Takes a copy of `html` (repaired as `sanitize_utf8` does) as the input, and lays out the
+  /// room for its nodes and attributes.
+  void copy_source(std::string_view html);
+  /// Takes `html` itself as the input (repaired in place where needed), and lays out the room
+  /// for its nodes and attributes.
+  void take_source(std::string&& html);
 
   /// Bytes allocated for the document besides the object itself.
   std::size_t footprint() const noexcept;
-  /// Empties the tree for another document, keeping the room of its vectors and arena.
+  /// Empties the tree for another document, keeping its mapping and arena.
   void reset() noexcept;
+
+ private:
+  // Places the input's copy (`copied` bytes, none when the input is held elsewhere) and the
+  // nodes and attributes of `text` in `memory`, mapping more only when it is too small.
+  char* lay_out(std::string_view text, std::size_t copied);
 };
 
 /// Parses `tree.source` into `tree.nodes` and `tree.attributes`.

@@ -317,7 +317,7 @@ class TreeBuilder {
       }
     }
     if (!closed) {
-      tree_.attributes.resize(current_first_attribute_);
+      tree_.attributes.shrink_to(current_first_attribute_);
       pos_ = n;
       return;
     }
@@ -467,13 +467,6 @@ class TreeBuilder {
 }  // namespace
 
 void build_tree(Tree& tree) {
-  // Room for the nodes and attributes of a markup-dense page, estimated from the size alone: a
-  // page with large scripts or texts needs far less, but room reserved and never written costs
-  // no memory, while growing a vector step by step copies it and touches fresh pages. A tree
-  // handed on from an earlier document usually has the room already.
-  const std::size_t size = tree.source.size();
-  tree.nodes.reserve(size / 16 + 64);
-  tree.attributes.reserve(size / 32 + 64);
   TreeBuilder(tree).run();
 }
 

@@ -93,6 +93,10 @@ std::string sanitize_utf8(std::string_view input) {
   return out;
 }
 
+bool needs_utf8_repair(std::string_view input) noexcept {
+  return first_flaw(input) != input.size();
+}
+
 void sanitize_utf8_in_place(std::string& input) {
   if (first_flaw(input) != input.size())
     input = sanitize_utf8(input);

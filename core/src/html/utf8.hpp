@@ -13,6 +13,9 @@ namespace fxcore::html {
 /// is replaced by U+FFFD. Valid input without NUL is copied unchanged.
 std::string sanitize_utf8(std::string_view input);
 
+/// Whether `input` holds an ill-formed UTF-8 sequence or a NUL character.
+[[nodiscard]] bool needs_utf8_repair(std::string_view input) noexcept;
+
 /// The same repair made to `input` itself: valid input without NUL is kept as it is, uncopied.
 void sanitize_utf8_in_place(std::string& input);
 
