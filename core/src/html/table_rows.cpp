@@ -7,6 +7,18 @@
 
 namespace fxcore::html {
 
+namespace {
+// Lists that grew past this are freed rather than kept for the next walk.
+constexpr std::size_t kLargestKeptBytes = std::size_t{64} << 20;
+// Past this many nodes under the root, the lists grow as they fill.
+constexpr std::size_t kReservedNodes = std::size_t{1} << 20;
+}  // namespace
+
+TableRows::Lists& TableRows::spare_lists() noexcept {
+  thread_local Lists lists;
+  return lists;
+}
+
 TableRows::TableRows(Element root) {
   if (!root)
     throw std::invalid_argument("TableRows: the root is null");
@@ -18,13 +30,35 @@ TableRows::TableRows(const Document& document) {
   walk(document, 0, static_cast<std::uint32_t>(document.tree().nodes.size()));
 }
 
+TableRows::~TableRows() {
+  Lists& spare = spare_lists();
+  const std::size_t bytes = rows_.capacity() * sizeof(Row) + cells_.capacity() * sizeof(Element);
+  if (bytes > kLargestKeptBytes ||
+      bytes <= spare.rows.capacity() * sizeof(Row) + spare.cells.capacity() * sizeof(Element))
+    return;
+  rows_.clear();
+  cells_.clear();
+  spare.rows.swap(rows_);
+  spare.cells.swap(cells_);
+}
+
 void TableRows::walk(const Document& document, std::uint32_t begin, std::uint32_t end) {
   document_ = &document;
+  Lists& spare = spare_lists();
+  rows_.swap(spare.rows);
+  cells_.swap(spare.cells);
+  std::vector<std::uint32_t>& row_ends = spare.row_ends;
+  row_ends.clear();
+  // Room for as many rows and cells as there are nodes, up to a bound: reserved, untouched room
+  // costs nothing, while growing step by step copies the lists and touches fresh memory.
+  const std::size_t room = std::min<std::size_t>(end - begin, kReservedNodes);
+  rows_.reserve(room / 2);
+  row_ends.reserve(room / 2);
+  cells_.reserve(room);
   const Tree& tree = document.tree();
   const Node* nodes = tree.nodes.data();
   std::uint32_t table_ends[kMaxTableNesting];  // where each open table's subtree ends
   std::size_t open_tables = 0;
-  std::vector<std::uint32_t> row_ends;
   for (std::uint32_t i = begin; i < end; ++i) {
     while (open_tables > 0 && table_ends[open_tables - 1] <= i)
       --open_tables;

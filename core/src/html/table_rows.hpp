@@ -34,6 +34,13 @@ class TableRows {
   /// The rows of the whole document.
   explicit TableRows(const Document& document);
 
+  TableRows(TableRows&&) noexcept = default;
+  TableRows& operator=(TableRows&&) noexcept = default;
+  TableRows(const TableRows&) = delete;
+  TableRows& operator=(const TableRows&) = delete;
+  /// Hands the room of its lists on to the next walk on this thread.
+  ~TableRows();
+
   /// The number of rows.
   [[nodiscard]] std::size_t size() const noexcept { return rows_.size(); }
   /// Row `row` (below `size()`).
@@ -53,6 +60,15 @@ class TableRows {
     std::uint32_t first_cell;
     std::uint32_t cell_end;
   };
+  // The lists of a walk, kept from one walk to the next on a thread: a page's cells take a few
+  // hundred kilobytes, which the allocator would otherwise hand back to the system after each
+  // page and fault in again for the next.
+  struct Lists {
+    std::vector<Row> rows;
+    std::vector<Element> cells;
+    std::vector<std::uint32_t> row_ends;
+  };
+  static Lists& spare_lists() noexcept;
   void walk(const Document& document, std::uint32_t begin, std::uint32_t end);
 
   const Document* document_ = nullptr;
