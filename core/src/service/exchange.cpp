@@ -15,6 +15,9 @@
 namespace fxcore {
 namespace {
 
+// The HTTP client's receive buffer: a month page (about 2 MB) arrives in a few reads and
+// callbacks instead of one per 16 KB.
+constexpr long receive_buffer_bytes = 512L << 10;
 // A reply larger than this is refused rather than held in memory.
 constexpr std::size_t max_reply_bytes = std::size_t{256} << 20;
 // The HTTP client keeps its time-outs in milliseconds in an int.
@@ -263,6 +266,7 @@ ServiceReply post_to_service(std::string_view endpoint, const HeaderMap& headers
   set_option(curl, CURLOPT_XFERINFODATA, &idle_watch);
   set_option(curl, CURLOPT_HEADERFUNCTION, count_header_bytes);
   set_option(curl, CURLOPT_HEADERDATA, &idle_watch);
+  set_option(curl, CURLOPT_BUFFERSIZE, receive_buffer_bytes);
   set_option(curl, CURLOPT_WRITEFUNCTION, append_reply_data);
   set_option(curl, CURLOPT_WRITEDATA, &sink);
 
