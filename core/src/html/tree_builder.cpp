@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "ascii.hpp"
+#include "html/byte_scan.hpp"
 #include "html/character_references.hpp"
 #include "html/open_elements.hpp"
 #include "html/pending_text.hpp"
@@ -64,8 +65,17 @@ class TreeBuilder {
 
   void run() {
     while (pos_ < in_.size()) {
-      const std::size_t lt = find_char('<', pos_);
-      add_text(pos_, lt, ReferenceContext::text);
+      // The text up to the next "<", with its references decoded if it holds an "&".
+      bool has_reference = false;
+      std::size_t lt = find_either(in_, '<', '&', pos_, in_.size());
+      while (lt < in_.size() && in_[lt] == '&') {
+        has_reference = true;
+        lt = find_either(in_, '<', '&', lt + 1, in_.size());
+      }
+      if (has_reference)
+        add_text(pos_, lt, ReferenceContext::text);
+      else
+        add_source_text(pos_, lt);
       if (lt == in_.size()) {
         pos_ = lt;
         break;
@@ -344,13 +354,19 @@ class TreeBuilder {
     std::size_t value_begin = p;
     std::size_t value_end = p;
     bool has_value = false;
+    bool has_reference = true;  // unless the value is known to hold no "&"
     if (p < n && in_[p] == '=') {
       p = skip_tag_space(p + 1);
       if (p >= n)
         return n;
       const char quote = in_[p];
       if (quote == '"' || quote == '\'') {
-        const std::size_t close = find_char(quote, p + 1);
+        has_reference = false;
+        std::size_t close = find_either(in_, quote, '&', p + 1, n);
+        while (close < n && in_[close] == '&') {
+          has_reference = true;
+          close = find_either(in_, quote, '&', close + 1, n);
+        }
         if (close >= n)
           return n;
         value_begin = p + 1;
@@ -367,20 +383,23 @@ class TreeBuilder {
         has_value = true;
       }
     }
-    if (keep)
-      add_attribute(name_start, attribute_name_end, has_upper, has_value, value_begin, value_end);
+    if (keep) {
+      add_attribute(name_start, attribute_name_end, has_upper, has_value && has_reference,
+                    value_begin, value_end);
+    }
     return p;
   }
 
-  void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_upper, bool has_value,
+  // The value [value_begin, value_end) is decoded when `decode`, else taken as it stands.
+  void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_upper, bool decode,
                      std::size_t value_begin, std::size_t value_end) {
     std::string_view name = lower_case(name_begin, name_end, has_upper);
     if (is_duplicate(name))
       return;
     if (name.data() == lowered_.data())
       name = tree_.arena.store(name);
-    std::string_view value;
-    if (has_value) {
+    std::string_view value = in_.substr(value_begin, value_end - value_begin);
+    if (decode) {
       add_text(value_begin, value_end, ReferenceContext::attribute);
       value = text_.take(tree_.arena);
     }

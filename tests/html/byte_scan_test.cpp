@@ -1,0 +1,81 @@
+// The scan for the first of two bytes that text and attribute values are read with, in both its
+// forms, and the tree's reading of values and texts wherever a reference falls in the scan's
+// sixteen-byte steps.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "html/byte_scan.hpp"
+#include "html/document.hpp"
+
+namespace {
+
+using fxcore::html::Document;
+
+std::size_t expected_position(const std::string& text, char a, char b, std::size_t from,
+                              std::size_t limit) {
+  for (std::size_t p = from; p < limit; ++p) {
+    if (text[p] == a || text[p] == b)
+      return p;
+  }
+  return limit;
+}
+
+TEST(ByteScan, BothFormsFindTheFirstOfTwoBytesWherever) {
+  std::vector<std::string> texts;
+  for (std::size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 47, 70}) {
+    const std::string plain(length, 'x');
+    texts.push_back(plain);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string one = plain;
+      one[at] = '&';
+      texts.push_back(one);
+      one[length - 1 - at] = '"';  // the other byte, before or after the first
+      texts.push_back(one);
+      std::string high = plain;
+      high[at] = '\xA6';  // bytes with the high bit set are no match
+      texts.push_back(high);
+    }
+  }
+  for (const std::string& text : texts) {
+    for (std::size_t from = 0; from <= text.size(); from += 5) {
+      for (const std::size_t limit : {text.size(), text.size() / 2}) {
+        const std::size_t expected =
+            from < limit ? expected_position(text, '"', '&', from, limit) : limit;
+        EXPECT_EQ(fxcore::html::find_either_portable(text, '"', '&', from, limit), expected)
+            << text << " from " << from;
+#ifdef FXDESK_HTML_SSE2_SCAN
+        EXPECT_EQ(fxcore::html::find_either_sse2(text, '"', '&', from, limit), expected)
+            << text << " from " << from;
+#endif
+      }
+    }
+  }
+}
+
+TEST(ByteScan, ValuesAndTextsDecodeWhereverTheReferenceFalls) {
+  for (std::size_t before = 0; before < 40; ++before) {
+    const std::string lead(before, 'v');
+    std::string page = "<p a=\"";
+    page.append(lead).append("&amp;z\" b='").append(lead).append("' c=\"").append(lead);
+    page.append("&q\">").append(lead).append("&lt;").append(lead).append("</p>");
+    std::string with_amp = lead;
+    with_amp.append("&z");
+    std::string with_unknown = lead;
+    with_unknown.append("&q");
+    std::string text = lead;
+    text.append("<").append(lead);
+    const Document document(page);
+    const auto p = document.find_first("p");
+    ASSERT_TRUE(p) << before;
+    EXPECT_EQ(p.attribute("a"), with_amp) << before;
+    EXPECT_EQ(p.attribute("b"), lead) << before;
+    EXPECT_EQ(p.attribute("c"), with_unknown) << before;
+    EXPECT_EQ(p.raw_text(), text) << before;
+  }
+}
+
+}  // namespace
