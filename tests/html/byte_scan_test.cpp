@@ -78,4 +78,20 @@ TEST(ByteScan, ValuesAndTextsDecodeWhereverTheReferenceFalls) {
   }
 }
 
+// The UTF-8 check steps over plain ASCII in wide strides: a flaw is repaired wherever it falls.
+TEST(ByteScan, FlawsAreRepairedWhereverTheyFall) {
+  for (std::size_t at = 0; at < 70; ++at) {
+    for (const std::string& flaw :
+         {std::string(1, '\0'), std::string("\xC3("), std::string("\xFF")}) {
+      std::string text(70, 'a');
+      text.replace(at, 1, flaw);
+      std::string expected(70, 'a');
+      expected.replace(at, 1, flaw[0] == '\xC3' ? "\xEF\xBF\xBD(" : "\xEF\xBF\xBD");
+      std::string page = "<p>";
+      page.append(text).append("</p>");
+      EXPECT_EQ(Document(page).find_first("p").raw_text(), expected) << at;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "html/byte_scan.hpp"
+
 namespace fxcore::html {
 
 namespace {
@@ -51,6 +53,20 @@ int sequence_length(std::string_view text, std::size_t pos) noexcept {
 std::size_t first_flaw(std::string_view text) noexcept {
   std::size_t pos = 0;
   while (pos < text.size()) {
+#ifdef FXDESK_HTML_SSE2_SCAN
+    // Thirty-two ASCII bytes without NUL at a time: the common case for markup.
+    const __m128i zero = _mm_setzero_si128();
+    while (text.size() - pos >= 32) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+      const __m128i high =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos + 16));
+      // A byte with its high bit set, or a NUL, ends the fast path.
+      const __m128i nul = _mm_or_si128(_mm_cmpeq_epi8(low, zero), _mm_cmpeq_epi8(high, zero));
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, high), nul)) != 0)
+        break;
+      pos += 32;
+    }
+#endif
     // Eight ASCII bytes without NUL at a time: the common case for markup.
     if (text.size() - pos >= 8) {
       std::uint64_t word;
