@@ -12,14 +12,17 @@
 //                    read and lower-cased byte by byte, nothing stored.
 //   memchr_floor     every "<" found with memchr, nothing else.
 //
-// The counters "retained_per_input" and "peak_per_input" give the bytes held by a built
-// document (and the most held at once while building) per byte of input; "page_faults" the
-// fresh pages touched per run.
+// The counters "retained_per_input" and "peak_per_input" give the bytes allocated with new and
+// held by a built document (and the most held at once while building) per byte of input;
+// "first_resident_per_input" the resident memory the process's first document added (its
+// mapped storage included) per byte of input; "page_faults" the fresh pages touched per run.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -178,7 +181,28 @@ void report(benchmark::State& state) {
   state.counters["page_bytes"] = static_cast<double>(page().size());
 }
 
+// Resident memory of the process in bytes.
+std::size_t resident_bytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr)
+    return 0;
+  unsigned long size = 0;
+  unsigned long resident = 0;
+  const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 void build(benchmark::State& state) {
+  // The first document of the process, as a command-line run meets it: the resident memory it
+  // adds (its copy of the input, nodes, attributes and texts, wherever they were allocated).
+  static const double first_resident_per_input = [] {
+    const std::string& input = page();
+    const std::size_t before = resident_bytes();
+    const fxcore::html::Document first(input);
+    return static_cast<double>(resident_bytes() - before) / static_cast<double>(input.size());
+  }();
+  state.counters["first_resident_per_input"] = first_resident_per_input;
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     fxcore::html::Document document(page());

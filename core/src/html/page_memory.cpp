@@ -31,7 +31,11 @@ PageMemory::PageMemory(std::size_t bytes) {
   if (bytes > SIZE_MAX / 2)
     throw std::bad_alloc();
   const bool huge = bytes >= kHugePage;
-  const std::size_t size = round_up(bytes, huge ? kHugePage : page_size());
+  // Whole huge pages up to the last; a short rest beyond it takes small pages, so that the
+  // mapping's memory follows what it holds. A longer rest takes a huge page too: on a virtual
+  // machine each small page costs about as much to fault in as a fifth of a huge one.
+  const std::size_t rest = bytes % kHugePage;
+  const std::size_t size = round_up(bytes, huge && rest >= kHugePage / 4 ? kHugePage : page_size());
   // A huge-page-aligned start needs up to one huge page more, trimmed off again below.
   const std::size_t mapped = huge ? size + kHugePage : size;
   void* const base =

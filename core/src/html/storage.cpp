@@ -20,12 +20,18 @@ struct MarkupEstimate {
 MarkupEstimate estimate_markup(std::string_view text) noexcept {
   constexpr std::size_t kWindows = 16;
   constexpr std::size_t kWindow = 4096;
-  std::size_t tags = 0;
-  std::size_t equals = 0;
+  std::size_t tags = 0;      // "<"
+  std::size_t end_tags = 0;  // "</", which adds no node
+  std::size_t adjacent = 0;  // "><", with no text between the two
+  std::size_t equals = 0;    // "=", about one per attribute
   auto count = [&](std::string_view window) {
+    char previous = '\0';
     for (const char c : window) {
       tags += c == '<' ? 1 : 0;
+      end_tags += previous == '<' && c == '/' ? 1 : 0;
+      adjacent += previous == '>' && c == '<' ? 1 : 0;
       equals += c == '=' ? 1 : 0;
+      previous = c;
     }
   };
   std::size_t sampled = text.size();
@@ -37,12 +43,12 @@ MarkupEstimate estimate_markup(std::string_view text) noexcept {
     for (std::size_t w = 0; w < kWindows; ++w)
       count(text.substr(w * step, kWindow));
   }
-  // A "<" opens an element or ends one, and texts lie between them: about 1.3 nodes per "<" on
-  // pages laid out with line breaks, 1.5 counted here, and a margin of one eighth for the
-  // sampling's error.
+  // Every "<" but an end tag's opens a node, and a text lies before every "<" that does not
+  // follow a ">" at once; a margin of one eighth covers the sampling's error.
   const double scale =
       sampled == 0 ? 0.0 : static_cast<double>(text.size()) / static_cast<double>(sampled) * 1.125;
-  return {static_cast<std::size_t>(static_cast<double>(tags) * 1.5 * scale) + 64,
+  const std::size_t nodes = (tags - end_tags) + (tags - adjacent);
+  return {static_cast<std::size_t>(static_cast<double>(nodes) * scale) + 64,
           static_cast<std::size_t>(static_cast<double>(equals) * scale) + 64};
 }
 
