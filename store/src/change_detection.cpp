@@ -44,6 +44,22 @@ bool LookedAt::overlaps(const std::string& first, const std::string& last) const
   });
 }
 
+LookedAtUpdate look_at(const Period& period, const LookedAt& before) {
+  const auto day_after = [](const std::chrono::year_month_day& day, int days) {
+    return day_text(
+        std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{days}});
+  };
+  LookedAtUpdate update{day_text(period.first), day_text(period.last), day_after(period.first, -1),
+                        day_after(period.last, 1)};
+  for (const auto& [range_first, range_last] : before.ranges) {
+    if (range_first <= update.reach_last && update.reach_first <= range_last) {
+      update.first = std::min(update.first, range_first);
+      update.last = std::max(update.last, range_last);
+    }
+  }
+  return update;
+}
+
 SavePlan plan_save(const Period& period, std::span<const CalendarEvent> events,
                    const HeldRows& held, const LookedAt& looked, std::chrono::sys_seconds now) {
   SavePlan plan;

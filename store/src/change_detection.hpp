@@ -27,6 +27,18 @@ struct LookedAt {
   [[nodiscard]] bool overlaps(const std::string& first, const std::string& last) const;
 };
 
+/// How saving a period changes the days looked at: the ranges from `reach_first` to `reach_last`
+/// (the period and the day either side of it) are replaced by one from `first` to `last`.
+struct LookedAtUpdate {
+  std::string first;
+  std::string last;
+  std::string reach_first;
+  std::string reach_last;
+};
+
+/// The update that adds the days of `period` to `before`, merged with the ranges it touches.
+[[nodiscard]] LookedAtUpdate look_at(const Period& period, const LookedAt& before);
+
 /// What the store holds that a save may touch: the events of its period, and the events of the
 /// result's keys held on other days (moved in).
 struct HeldRows {

@@ -1,31 +1,12 @@
 #include "event_rows.hpp"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace fxstore::detail {
 namespace {
 
 using fxcore::CalendarEvent;
-using fxcore::Outcome;
-
-Outcome outcome_from_text(std::string_view text) noexcept {
-  if (text == fxcore::to_string(Outcome::better))
-    return Outcome::better;
-  if (text == fxcore::to_string(Outcome::worse))
-    return Outcome::worse;
-  return Outcome::none;
-}
-
-// A figure takes four columns: text, value, unit, mark, named after it ("actual",
-// "actual_value", "actual_unit", "actual_mark").
-fxcore::Figure read_figure(const Statement& row, int column) {
-  fxcore::Figure figure;
-  figure.text = row.text(column);
-  figure.value = row.real(column + 1);
-  figure.unit = row.text(column + 2);
-  figure.mark = outcome_from_text(row.text(column + 3));
-  return figure;
-}
 
 void bind_figure(Statement& statement, std::string_view name, const fxcore::Figure& figure) {
   const std::string prefix = ":" + std::string(name);
@@ -33,10 +14,6 @@ void bind_figure(Statement& statement, std::string_view name, const fxcore::Figu
   statement.bind(prefix + "_value", figure.value);
   statement.bind(prefix + "_unit", std::string_view(figure.unit));
   statement.bind(prefix + "_mark", fxcore::to_string(figure.mark));
-}
-
-std::chrono::sys_seconds seconds_at(std::int64_t count) {
-  return std::chrono::sys_seconds{std::chrono::seconds{count}};
 }
 
 std::string joined(std::string_view prefix) {
@@ -48,21 +25,6 @@ std::string joined(std::string_view prefix) {
     text += column;
   }
   return text;
-}
-
-// The position of `column` in what `event_columns()` selects.
-constexpr int position_of(std::string_view column) {
-  if (column == "id")
-    return 0;
-  for (std::size_t index = 0; index < event_data_columns.size(); ++index) {
-    if (event_data_columns[index] == column)
-      return static_cast<int>(index) + 1;
-  }
-  for (std::size_t index = 0; index < event_record_columns.size(); ++index) {
-    if (event_record_columns[index] == column)
-      return static_cast<int>(event_data_columns.size() + index) + 1;
-  }
-  throw std::logic_error("no such column");
 }
 
 }  // namespace
@@ -90,33 +52,52 @@ std::string update_event_sql() {
 }
 
 EventRow read_event_row(const Statement& row) {
-  EventRow result;
-  result.id = row.integer(position_of("id"));
-  CalendarEvent& event = result.stored.event;
-  event.source = source_from_text(row.text(position_of("source")));
-  event.id = row.text(position_of("page_id"));
-  event.date = day_from_text(row.text(position_of("day")));
-  if (constexpr int minute = position_of("minute"); !row.is_null(minute))
-    event.time_of_day = std::chrono::minutes{row.integer(minute)};
-  event.time_text = row.text(position_of("time_text"));
-  event.currency = row.text(position_of("currency"));
-  event.country_code = row.text(position_of("country_code"));
-  event.name = row.text(position_of("name"));
-  event.impact = fxcore::impact_from_string(row.text(position_of("impact")));
-  event.actual = read_figure(row, position_of("actual"));
-  event.forecast = read_figure(row, position_of("forecast"));
-  event.previous = read_figure(row, position_of("previous"));
-  event.previous_revised_from = row.text(position_of("previous_revised_from"));
-  event.detail_url = row.text(position_of("detail_url"));
-  result.stored.first_seen = seconds_at(row.integer(position_of("first_seen")));
-  result.stored.last_seen = seconds_at(row.integer(position_of("last_seen")));
-  constexpr int listed = position_of("listed");
-  result.listing = row.is_null(listed)        ? Listing::imported
-                   : row.integer(listed) != 0 ? Listing::listed
-                                              : Listing::gone;
-  result.stored.gone = result.listing == Listing::gone;
-  result.key = row.text(position_of("event_key"));
-  return result;
+  return read_event_row_from(row);
+}
+
+namespace {
+
+// The shortest text that reads back as the same number.
+std::optional<std::string> number_text(std::optional<double> number) {
+  if (!number)
+    return std::nullopt;
+  std::array<char, 32> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number);
+  return std::string(buffer.data(), written.ptr);
+}
+
+}  // namespace
+
+std::array<std::optional<std::string>, event_data_columns.size()> event_data_texts(
+    const CalendarEvent& event) {
+  std::array<std::optional<std::string>, event_data_columns.size()> texts;
+  const auto set = [&texts](std::string_view column, std::optional<std::string> text) {
+    texts[static_cast<std::size_t>(position_of(column) - 1)] = std::move(text);
+  };
+  const auto set_figure = [&set](std::string_view name, const fxcore::Figure& figure) {
+    const std::string prefix(name);
+    set(prefix, figure.text);
+    set(prefix + "_value", number_text(figure.value));
+    set(prefix + "_unit", figure.unit);
+    set(prefix + "_mark", std::string(fxcore::to_string(figure.mark)));
+  };
+  set("source", std::string(fxcore::to_string(event.source)));
+  set("page_id", event.id);
+  if (std::string day = day_text(event.date); !day.empty())
+    set("day", std::move(day));
+  if (event.time_of_day)
+    set("minute", std::to_string(event.time_of_day->count()));
+  set("time_text", event.time_text);
+  set("currency", event.currency);
+  set("country_code", event.country_code);
+  set("name", event.name);
+  set("impact", std::string(fxcore::to_string(event.impact)));
+  set_figure("actual", event.actual);
+  set_figure("forecast", event.forecast);
+  set_figure("previous", event.previous);
+  set("previous_revised_from", event.previous_revised_from);
+  set("detail_url", event.detail_url);
+  return texts;
 }
 
 void bind_event_data(Statement& statement, const CalendarEvent& event) {

@@ -1,8 +1,9 @@
 #pragma once
 
 /// @file
-/// @brief `EventStore`: every calendar event ever fetched, kept in one database file, with what
-/// changed between refreshes and the history of each indicator.
+/// @brief `EventStore`: every calendar event ever fetched, kept in one database file (or in a
+/// PostgreSQL database a desk shares), with what changed between refreshes and the history of
+/// each indicator.
 ///
 /// @code
 ///   fxstore::EventStore store(data_folder / "events.sqlite");
@@ -37,6 +38,10 @@
 #include "fxstore/store_error.hpp"
 
 namespace fxstore {
+
+namespace detail {
+class Backend;
+}
 
 /// @brief What a query asked for: one source's calendar from `first` to `last`, both included.
 struct Period {
@@ -144,11 +149,17 @@ struct OpenOptions {
   bool create_folder = true;
 };
 
-/// @brief The event store: one database file, opened (and created or upgraded) on construction.
+/// @brief The event store: one database file or one PostgreSQL database, opened (and created or
+/// upgraded) on construction.
 class FXSTORE_API EventStore {
  public:
-  /// @brief Opens the store at `path`, creating it when missing (or a zero-length file) and
-  /// upgrading an older layout of ours. The file is looked at read-only before anything writes
+  /// @brief Opens the store at `path`: a file's path (or "sqlite:" and the path), or a
+  /// PostgreSQL database's address ("postgresql://ann@db.desk.example/fxdesk", see
+  /// store_address.hpp), whose tables are created or upgraded under a lock so that several
+  /// starting programs never do it twice; a newer layout is refused untouched.
+  ///
+  /// A file is created when missing (or a zero-length file) and an older layout of ours is
+  /// upgraded. The file is looked at read-only before anything writes
   /// to it: a file that is not one of our stores, or is of a newer layout, is refused and left
   /// byte for byte as it is. A cheap check looks for damage; when it finds some, the full check
   /// runs, damage confined to indexes is rebuilt in place, and otherwise the rows that can still
@@ -156,7 +167,8 @@ class FXSTORE_API EventStore {
   /// Several processes may open, create or repair one store at once.
   /// @throws StoreError when the file cannot be opened or created, is not one of our stores
   /// (code SQLITE_NOTADB), or is of a newer layout; a missing folder when
-  /// `options.create_folder` is false (code SQLITE_CANTOPEN).
+  /// `options.create_folder` is false (code SQLITE_CANTOPEN); a database that cannot be reached,
+  /// holds tables that are not an event store's, or whose address carries a password (code 0).
   explicit EventStore(const std::filesystem::path& path, OpenOptions options = {});
   ~EventStore();
   EventStore(EventStore&&) noexcept;
@@ -213,17 +225,9 @@ class FXSTORE_API EventStore {
   [[nodiscard]] std::vector<StoredEvent> events(const Period& period) const;
 
  private:
-  struct State;
-  void note_repair(std::optional<Repair> repair) const;
-  // Runs `work` on the open store; when it meets damage, repairs the file and runs it again.
-  template <class Work>
-  auto repairing(Work&& work) const;
-
+  // The store's file, or its database's address without the password: what messages name.
   std::filesystem::path path_;
-  // Replaced when a call meets damage and the file is repaired, hence mutable.
-  mutable std::unique_ptr<State> state_;
-  mutable std::optional<Repair> repair_;
-  mutable std::optional<SetAside> set_aside_;
+  std::unique_ptr<detail::Backend> backend_;
 };
 
 }  // namespace fxstore
