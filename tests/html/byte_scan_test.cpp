@@ -94,4 +94,31 @@ TEST(ByteScan, FlawsAreRepairedWhereverTheyFall) {
   }
 }
 
+// Tag and attribute names met again are known by their bytes: every length around the sixteen
+// bytes read at once, in either letter case, close to the end of the input or not.
+TEST(ByteScan, NamesMetAgainAreTheSameNames) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i)
+      name.push_back(static_cast<char>('a' + (i * 7) % 26));
+    std::string upper = name;
+    for (char& c : upper)
+      c = static_cast<char>(c - 'a' + 'A');
+    std::string last_differs = name;  // the same length, only the last byte differs
+    last_differs.back() = '_';
+    std::string page = "<div><";
+    page.append(name).append(" ").append(name).append("=1 ").append(upper).append("=2 ");
+    page.append(last_differs).append("=5></");
+    page.append(upper).append("><").append(upper).append(" x").append(upper).append("=3 x");
+    page.append(name).append("=4>");
+    const Document document(page);
+    const auto found = document.find_all(name);
+    ASSERT_EQ(found.size(), 2u) << name;
+    EXPECT_EQ(found[0].attribute(name), "1") << name;  // the first of duplicates wins
+    EXPECT_EQ(found[0].attribute(last_differs), "5") << name;
+    EXPECT_EQ(found[1].attribute("x" + name), "3") << name;
+    EXPECT_FALSE(found[0].find_first(name)) << name;  // the upper-case end tag closed the first
+  }
+}
+
 }  // namespace

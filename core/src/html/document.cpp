@@ -124,10 +124,14 @@ std::string_view Element::name() const noexcept {
 
 std::optional<std::string_view> Element::attribute(std::string_view name) const noexcept {
   const Tree& tree = *document_->storage_;
+  const std::optional<std::uint32_t> id =
+      name == "class" ? kClassAttribute : tree.attribute_names.find(name);
+  if (!id)
+    return std::nullopt;  // no element has it
   const Node& node = tree.nodes[index_];
   for (std::uint32_t i = 0; i < node.element.attribute_count; ++i) {
     const Attribute& attribute = tree.attributes[node.element.first_attribute + i];
-    if (attribute.name() == name)
+    if (attribute.name == *id)
       return attribute.value();
   }
   return std::nullopt;

@@ -70,11 +70,13 @@ bool write_start_tag(const Tree& tree, const Node& node, Sink& sink) {
     return false;
   for (std::uint32_t i = 0; i < node.element.attribute_count; ++i) {
     const Attribute& attribute = tree.attributes[node.element.first_attribute + i];
-    if (!sink(std::string_view(" ")) || !sink(attribute.name()) || !sink(std::string_view("=\""))) {
+    if (!sink(std::string_view(" ")) || !sink(tree.attribute_names.name(attribute.name)) ||
+        !sink(std::string_view("=\""))) {
       return false;
     }
-    const bool written = attribute.name() == "class" ? write_class_names(attribute.value(), sink)
-                                                     : write_escaped(attribute.value(), true, sink);
+    const bool written = attribute.name == kClassAttribute
+                             ? write_class_names(attribute.value(), sink)
+                             : write_escaped(attribute.value(), true, sink);
     if (!written || !sink(std::string_view("\"")))
       return false;
   }

@@ -143,7 +143,8 @@ std::uint32_t MarkupWords::in_node(const Tree& tree, std::uint32_t index,
   std::uint32_t found = in_piece(tree.names.name(node.name), cache);
   for (std::uint32_t a = 0; a < node.element.attribute_count; ++a) {
     const Attribute& attribute = tree.attributes[node.element.first_attribute + a];
-    found |= in_piece(attribute.name(), cache) | in_piece(attribute.value(), cache);
+    found |= in_piece(tree.attribute_names.name(attribute.name), cache) |
+             in_piece(attribute.value(), cache);
   }
   return found;
 }

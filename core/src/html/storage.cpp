@@ -103,9 +103,19 @@ NameTable::NameTable() : slots_(64, 0) {
   // The non-element kinds take the first ids but are never found by name.
   names_.assign(kFirstElementName, std::string_view());
   hashes_.assign(kFirstElementName, 0);
+  known_ = kFirstElementName + kKnownNames.size();
   Arena unused;
   for (const KnownNameEntry& known : kKnownNames)
     intern(known.name, unused);
+}
+
+NameTable::NameTable(std::span<const std::string_view> known) : slots_(64, 0) {
+  names_.assign(kFirstElementName, std::string_view());
+  hashes_.assign(kFirstElementName, 0);
+  known_ = kFirstElementName + known.size();
+  Arena unused;
+  for (const std::string_view name : known)
+    intern(name, unused);
 }
 
 std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) {
@@ -120,8 +130,7 @@ std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) 
   }
   const auto id = static_cast<std::uint32_t>(names_.size());
   // The known names are literals; every other name is copied.
-  names_.push_back(id < kFirstElementName + kKnownNames.size() ? lower_case_name
-                                                               : arena.store(lower_case_name));
+  names_.push_back(id < known_ ? lower_case_name : arena.store(lower_case_name));
   hashes_.push_back(hash);
   slots_[slot] = id + 1;
   if (names_.size() * 2 > slots_.size())
@@ -130,7 +139,7 @@ std::uint32_t NameTable::intern(std::string_view lower_case_name, Arena& arena) 
 }
 
 void NameTable::reset() noexcept {
-  const std::size_t known = kFirstElementName + kKnownNames.size();
+  const std::size_t known = known_;
   if (names_.size() == known)
     return;
   names_.resize(known);
@@ -224,13 +233,14 @@ void Tree::reset() noexcept {
   owned_source.clear();
   arena.reset();
   names.reset();
+  attribute_names.reset();
   nodes.clear();
   attributes.clear();
 }
 
 std::size_t Tree::footprint() const noexcept {
   return memory.size() + owned_source.capacity() + arena.capacity() + names.footprint() +
-         nodes.owned_bytes() + attributes.owned_bytes();
+         attribute_names.footprint() + nodes.owned_bytes() + attributes.owned_bytes();
 }
 
 }  // namespace fxcore::html

@@ -3,10 +3,12 @@
 // The inside of a Document: flat node and attribute arrays over an owned copy of the input, all
 // three in one mapping sized from an estimate of the page's markup.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,16 +61,22 @@ struct Node {
 
 static_assert(sizeof(Node) <= 24);
 
-/// One attribute of an element (24 bytes); a missing value is the empty text.
+/// Attribute names every tree knows from the start, with these ids (the first element-name id
+/// on; the ids below it are unused in the attribute names).
+inline constexpr std::array<std::string_view, 8> kKnownAttributeNames = {
+    "class", "id", "href", "title", "type", "name", "style", "rel"};
+inline constexpr std::uint32_t kClassAttribute = kFirstElementName;
+
+/// One attribute of an element (16 bytes); a missing value is the empty text.
 struct Attribute {
-  const char* name_data;
   const char* value_data;
-  std::uint32_t name_size;
+  std::uint32_t name;  // the id of its lower-case name in the tree's attribute names
   std::uint32_t value_size;
 
-  std::string_view name() const noexcept { return {name_data, name_size}; }
   std::string_view value() const noexcept { return {value_data, value_size}; }
 };
+
+static_assert(sizeof(Attribute) <= 16);
 
 /// Append-only character storage whose blocks never move, so views into it stay valid.
 class Arena {
@@ -89,10 +97,13 @@ class Arena {
   std::size_t allocated_ = 0;
 };
 
-/// Element names, each stored once in lower case and known by a small id.
+/// Element (or attribute) names, each stored once in lower case and known by a small id.
 class NameTable {
  public:
+  /// The element names, the known ones (`kKnownNames`) first.
   NameTable();
+  /// Names with `known` first, from id `kFirstElementName` on; the texts must outlive the table.
+  explicit NameTable(std::span<const std::string_view> known);
   /// The id of `lower_case_name`, adding it (copied into `arena`) when it is new.
   std::uint32_t intern(std::string_view lower_case_name, Arena& arena);
   /// The id of `name`, if an element of that name was ever seen.
@@ -108,6 +119,7 @@ class NameTable {
 
  private:
   void grow();
+  std::size_t known_ = kFirstElementName;  // ids below this are fixed (and their names literals)
   std::vector<std::string_view> names_;
   std::vector<std::uint32_t> hashes_;
   std::vector<std::uint32_t> slots_;  // id + 1, or 0 for an empty slot
@@ -120,6 +132,7 @@ struct Tree {
   PageMemory memory;         // the copied input, then the room of the nodes and attributes
   Arena arena;               // decoded texts and lower-cased names
   NameTable names;
+  NameTable attribute_names{kKnownAttributeNames};
   FlatArray<Node> nodes;
   FlatArray<Attribute> attributes;
 

@@ -12,11 +12,12 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "ascii.hpp"
 #include "html/byte_scan.hpp"
 #include "html/character_references.hpp"
+#include "html/name_cache.hpp"
 #include "html/open_elements.hpp"
 #include "html/pending_text.hpp"
 #include "html/raw_text.hpp"
@@ -25,9 +26,6 @@
 namespace fxcore::html {
 
 namespace {
-
-// Past this many attributes on one tag, duplicates are found with a hash set.
-constexpr std::size_t kLinearDuplicateCheck = 16;
 
 // What a byte means inside a tag, as bits, so that names are read with one lookup per byte.
 enum TagByte : std::uint8_t {
@@ -258,6 +256,12 @@ class TreeBuilder {
     return lowered_;
   }
 
+  // Where the memory that `name` (from `lower_case`) lies in ends.
+  const char* readable_end_of(std::string_view name) const noexcept {
+    return name.data() == lowered_.data() ? lowered_.data() + lowered_.size()
+                                          : in_.data() + in_.size();
+  }
+
   // The end of the name starting at `p`, which ends at white space, "/", ">" or (for attribute
   // names) "="; `has_upper` tells whether it holds an upper-case letter. One pass: the name is
   // lower-cased only when it needs to be.
@@ -295,9 +299,13 @@ class TreeBuilder {
       return;
     }
     const std::string_view name = lower_case(name_start, p, has_upper);
-    std::uint32_t name_id = 0;
-    if (is_start) {
+    const char* const readable_end = readable_end_of(name);
+    std::uint32_t name_id = element_names_.find(name, readable_end);
+    if (name_id != NameCache::kMiss) {
+      // a name met before in this document
+    } else if (is_start) {
       name_id = tree_.names.intern(name, tree_.arena);
+      element_names_.remember(name, readable_end, name_id);
       open_.grow_names(tree_.names.size());
     } else if (!open_.empty() && tree_.names.name(tree_.nodes[open_.innermost()].name) == name) {
       name_id = tree_.nodes[open_.innermost()].name;  // the usual case: the innermost element
@@ -306,7 +314,7 @@ class TreeBuilder {
     }
 
     current_first_attribute_ = tree_.attributes.size();
-    duplicates_in_set_ = false;
+    ++tag_serial_;
     bool self_closing = false;
     bool closed = false;
     while (!closed) {
@@ -393,41 +401,33 @@ class TreeBuilder {
   // The value [value_begin, value_end) is decoded when `decode`, else taken as it stands.
   void add_attribute(std::size_t name_begin, std::size_t name_end, bool has_upper, bool decode,
                      std::size_t value_begin, std::size_t value_end) {
-    std::string_view name = lower_case(name_begin, name_end, has_upper);
+    const std::string_view text = lower_case(name_begin, name_end, has_upper);
+    const char* const readable_end = readable_end_of(text);
+    std::uint32_t name = attribute_names_.find(text, readable_end);
+    if (name == NameCache::kMiss) {
+      name = tree_.attribute_names.intern(text, tree_.arena);
+      attribute_names_.remember(text, readable_end, name);
+    }
     if (is_duplicate(name))
       return;
-    if (name.data() == lowered_.data())
-      name = tree_.arena.store(name);
     std::string_view value = in_.substr(value_begin, value_end - value_begin);
     if (decode) {
       add_text(value_begin, value_end, ReferenceContext::attribute);
       value = text_.take(tree_.arena);
     }
-    tree_.attributes.push_back(Attribute{name.data(), value.data(),
-                                         static_cast<std::uint32_t>(name.size()),
-                                         static_cast<std::uint32_t>(value.size())});
-    if (duplicates_in_set_)
-      attribute_names_.insert(name);
+    tree_.attributes.push_back(
+        Attribute{value.data(), name, static_cast<std::uint32_t>(value.size())});
   }
 
-  bool is_duplicate(std::string_view name) {
-    const std::size_t first = current_first_attribute_;
-    const std::size_t count = tree_.attributes.size() - first;
-    if (count < kLinearDuplicateCheck) {
-      for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
-        if (tree_.attributes[i].name() == name)
-          return true;
-      }
-      return false;
-    }
-    if (!duplicates_in_set_) {
-      attribute_names_.clear();
-      for (std::size_t i = first; i < tree_.attributes.size(); ++i) {
-        attribute_names_.insert(tree_.attributes[i].name());
-      }
-      duplicates_in_set_ = true;
-    }
-    return attribute_names_.contains(name);
+  // Whether the tag being read already has attribute `name`: each name id remembers the last tag
+  // that had it, so a tag with many attributes costs no more per attribute than one with few.
+  bool is_duplicate(std::uint32_t name) {
+    if (name >= tag_of_attribute_.size())
+      tag_of_attribute_.resize(std::max<std::size_t>(tree_.attribute_names.size(), 64) * 2, 0);
+    if (tag_of_attribute_[name] == tag_serial_)
+      return true;
+    tag_of_attribute_[name] = tag_serial_;
+    return false;
   }
 
   void open_element(std::uint32_t name_id, std::size_t first_attribute, bool self_closing) {
@@ -478,9 +478,12 @@ class TreeBuilder {
   std::string decoded_;
   std::string lowered_;
 
+  NameCache element_names_;
+  NameCache attribute_names_;
+
   std::size_t current_first_attribute_ = 0;
-  bool duplicates_in_set_ = false;
-  std::unordered_set<std::string_view> attribute_names_;
+  std::uint32_t tag_serial_ = 0;                 // counts the tags read
+  std::vector<std::uint32_t> tag_of_attribute_;  // by attribute name id: the last tag with it
 };
 
 }  // namespace
