@@ -37,7 +37,14 @@ void add_calendar_command(CommandLine& line) {
                    true,
                    [request](const RunContext& context) mutable {
                      request.store_file = context.keep_in;
-                     return JobResult{fetch_calendar(request, *context.source, context.watch), {}};
+                     request.revision_counts = context.exports_events;
+                     FetchedEvents fetched =
+                         fetch_calendar_events(request, *context.source, context.watch);
+                     JobResult result{calendar_sheet(fetched.events, fetched.view), {}};
+                     if (context.exports_events && !context.watch.failed())
+                       result.exported = calendar_export(std::move(fetched.events), fetched.view,
+                                                         std::move(fetched.revision_counts));
+                     return result;
                    },
                    calendar_sheet({}, request.view)};
   });

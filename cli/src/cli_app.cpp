@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "api_key.hpp"
@@ -68,6 +69,36 @@ std::optional<std::filesystem::path> store_to_keep(const ProgramOptions& options
   return std::nullopt;
 }
 
+// The results in `format`, on standard output or in the --output file. A calendar file is
+// written only from events that were fetched: a failed fetch leaves no file and no text.
+void write_results(const ResultOutput& output, const ProgramOptions& options, OutputFormat format,
+                   Colour colour, JobResult result) {
+  const auto mode =
+      options.replace_output ? fxproduct::WriteMode::replace : fxproduct::WriteMode::keep_existing;
+  std::string text;
+  if (writes_rows(format)) {
+    text = format_sheet(selected(std::move(result.sheet), options.selection), format, colour);
+  } else if (!result.exported) {
+    return;
+  } else if (format == OutputFormat::ics) {
+    fxproduct::IcsOptions ics;
+    ics.sequences = std::move(result.exported->sequences);
+    text = fxproduct::ics_text(result.exported->events, result.exported->zones, ics);
+  } else if (options.output_file) {
+    fxproduct::write_xlsx(result.exported->events, result.exported->zones, {}, *options.output_file,
+                          mode);
+    return;
+  } else {
+    std::ostringstream workbook;
+    fxproduct::write_xlsx(result.exported->events, result.exported->zones, {}, workbook);
+    text = std::move(workbook).str();
+  }
+  if (options.output_file)
+    fxproduct::write_text_file(*options.output_file, text, mode);
+  else
+    output.write(text);
+}
+
 int run(const CommandLine& line, const ErrorReport& report) {
   const ProgramOptions& options = line.options;
   const Job& job = *line.job;
@@ -106,14 +137,33 @@ int run(const CommandLine& line, const ErrorReport& report) {
   const ResultOutput output;
   const OutputFormat format =
       options.format.value_or(output.is_terminal() ? OutputFormat::table : OutputFormat::csv);
+  const bool to_terminal = !options.output_file && output.is_terminal();
   const Colour colour =
-      format == OutputFormat::table && output.is_terminal() && std::getenv("NO_COLOR") == nullptr
+      format == OutputFormat::table && to_terminal && std::getenv("NO_COLOR") == nullptr
           ? Colour::on
           : Colour::off;
+  // Refused before anything is fetched: each page may be a paid request.
+  if (format == OutputFormat::xlsx && to_terminal) {
+    report(
+        "--format xlsx writes a workbook, not text for a terminal: give --output FILE or send "
+        "standard output to a file",
+        exit_usage);
+    return exit_usage;
+  }
+  if (options.output_file && !options.replace_output) {
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(*options.output_file, ignored))) {
+      report("--output: " + options.output_file->string() +
+                 " exists already and is left as it is (--replace replaces it)",
+             exit_usage);
+      return exit_usage;
+    }
+  }
 
   FetchWatch watch;
-  const RunContext context{source ? &*source : nullptr, watch, demo, options.store_file,
-                           store_to_keep(options, demo, report)};
+  RunContext context{source ? &*source : nullptr, watch, demo, options.store_file,
+                     store_to_keep(options, demo, report)};
+  context.exports_events = !writes_rows(format);
   JobResult result;
   try {
     const ProgressIndicator progress(job.what);
@@ -122,9 +172,15 @@ int run(const CommandLine& line, const ErrorReport& report) {
     report(error.what(), exit_fetch_failed);
     watch.mark_failed();
     result.sheet = job.empty;
+    result.exported.reset();
   }
   std::cerr << result.note << std::flush;
-  output.write(format_sheet(selected(std::move(result.sheet), options.selection), format, colour));
+  try {
+    write_results(output, options, format, colour, std::move(result));
+  } catch (const fxproduct::ExportError& error) {
+    report(error.what(), exit_fetch_failed);
+    return exit_fetch_failed;
+  }
   return watch.failed() ? exit_fetch_failed : exit_success;
 }
 

@@ -11,7 +11,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "calendar_sheet.hpp"
 #include "fetch_watch.hpp"
 #include "fxproduct/config.hpp"
 #include "output_format.hpp"
@@ -40,13 +42,22 @@ struct RunContext {
   std::optional<std::filesystem::path> store_file;
   /// @brief Where fetched events are kept; absent to keep them nowhere.
   std::optional<std::filesystem::path> keep_in;
+  /// @brief Whether the result is written as a calendar file (ics, xlsx) from its events.
+  bool exports_events = false;
 };
 
 /// @brief What a command prints: its rows, and a line for standard error once the progress
 /// line is gone.
 struct JobResult {
+  JobResult() = default;
+  JobResult(Sheet rows, std::string note_line)
+      : sheet(std::move(rows)), note(std::move(note_line)) {}
+
   Sheet sheet;
   std::string note;
+  /// @brief The events behind the rows, for a calendar asked for as a calendar file (ics,
+  /// xlsx) whose fetch succeeded.
+  std::optional<CalendarExport> exported;
 };
 
 /// @brief A chosen command, ready to run.
@@ -68,6 +79,10 @@ struct ProgramOptions {
   std::optional<std::string> service_address;
   /// @brief The event store file; absent for the one in the user's data folder.
   std::optional<std::filesystem::path> store_file;
+  /// @brief The file the results are written to instead of standard output.
+  std::optional<std::filesystem::path> output_file;
+  /// @brief Whether an existing `output_file` may be replaced.
+  bool replace_output = false;
   /// @brief Whether fetched events are kept in the event store.
   bool keep_in_store = true;
   RowSelection selection;

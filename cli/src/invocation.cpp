@@ -18,6 +18,8 @@ struct ProgramWords {
   std::string key_file;
   std::string service;
   std::string store_file;
+  std::string output_file;
+  bool replace_output = false;
   bool no_store = false;
   std::vector<std::string> fields;
   std::string sort;
@@ -63,12 +65,20 @@ void add_program_options(CommandLine& line, ProgramWords& words) {
   app.add_option("--format", words.format,
                  "Output: table (aligned, the default on a terminal), csv (the default "
                  "otherwise), json or jsonl; errors are JSON lines on standard error with json "
-                 "and jsonl")
-      ->type_name("table|csv|json|jsonl")
+                 "and jsonl. For fxdesk calendar also ics (iCalendar, for calendar "
+                 "applications) and xlsx (an Excel workbook; with --output or to a file)")
+      ->type_name("table|csv|json|jsonl|ics|xlsx")
       ->transform(choice_of<OutputFormat>({{"table", OutputFormat::table},
                                            {"csv", OutputFormat::csv},
                                            {"json", OutputFormat::json},
-                                           {"jsonl", OutputFormat::jsonl}}));
+                                           {"jsonl", OutputFormat::jsonl},
+                                           {"ics", OutputFormat::ics},
+                                           {"xlsx", OutputFormat::xlsx}}));
+  app.add_option("--output", words.output_file,
+                 "Write the results to FILE instead of standard output; an existing FILE is left "
+                 "as it is unless --replace is given")
+      ->type_name("FILE");
+  app.add_flag("--replace", words.replace_output, "Let --output replace an existing FILE");
   app.add_option("--key-file", words.key_file,
                  "Read the API key from FILE (its first line); the file must be private to "
                  "its owner")
@@ -159,12 +169,33 @@ void check_settings(const CommandLine& line) {
                      fxproduct::quoted_prefix(*line.settings.zone, 32));
   if (line.settings.format) {
     try {
-      (void)output_format_named(*line.settings.format);
+      // A calendar file is asked for on the command line, for the one command that writes it.
+      if (!writes_rows(output_format_named(*line.settings.format)))
+        throw std::invalid_argument("not a row format");
     } catch (const std::invalid_argument&) {
       throw UsageError(file + ": format: " + fxproduct::quoted_prefix(*line.settings.format) +
                        " is not table, csv, json or jsonl");
     }
   }
+}
+
+// The calendar file formats: for a command with calendar events, without the row options.
+void check_output(const CommandLine& line) {
+  const ProgramOptions& options = line.options;
+  if (options.replace_output && !options.output_file)
+    throw UsageError("--replace needs --output FILE");
+  if (options.output_file && options.output_file->empty())
+    throw UsageError("--output: the file name is empty");
+  if (!options.format || writes_rows(*options.format))
+    return;
+  const std::string format = "--format " + output_format_name(*options.format);
+  if (!line.app.got_subcommand("calendar"))
+    throw UsageError(format + ": only fxdesk calendar writes calendar files");
+  for (const char* option : {"--fields", "--sort", "--limit", "--since"})
+    if (line.app.get_option(option)->count() > 0)
+      throw UsageError(format + " writes whole events: " + option +
+                       " is for table, csv, json "
+                       "and jsonl");
 }
 
 ProgramOptions program_options(const CommandLine& line, const ProgramWords& words) {
@@ -185,6 +216,9 @@ ProgramOptions program_options(const CommandLine& line, const ProgramWords& word
     options.service_address = settings.service;
   if (!words.store_file.empty())
     options.store_file = words.store_file;
+  if (given("--output"))
+    options.output_file = words.output_file;
+  options.replace_output = words.replace_output;
   options.keep_in_store = !words.no_store;
   options.selection.fields = words.fields;
   if (given("--sort"))
@@ -233,6 +267,7 @@ std::optional<EarlyExit> read_command_line(CommandLine& line, int argc, char** a
     line.options = program_options(line, words);
     if (line.job)
       check_selection(line.options.selection, line.job->empty.fields);
+    check_output(line);
   } catch (const std::invalid_argument& error) {
     return EarlyExit{exit_usage, error.what()};
   }

@@ -125,6 +125,10 @@ OutputFormat output_format_named(std::string_view name) {
     return OutputFormat::json;
   if (name == "jsonl")
     return OutputFormat::jsonl;
+  if (name == "ics")
+    return OutputFormat::ics;
+  if (name == "xlsx")
+    return OutputFormat::xlsx;
   throw std::invalid_argument("unknown output format: " + std::string(name));
 }
 
@@ -138,6 +142,10 @@ std::string output_format_name(OutputFormat format) {
       return "json";
     case OutputFormat::jsonl:
       return "jsonl";
+    case OutputFormat::ics:
+      return "ics";
+    case OutputFormat::xlsx:
+      return "xlsx";
   }
   return {};
 }
@@ -152,8 +160,11 @@ std::string format_sheet(const Sheet& sheet, OutputFormat format, Colour colour)
       return format_json(sheet, false);
     case OutputFormat::jsonl:
       return format_json(sheet, true);
+    case OutputFormat::ics:
+    case OutputFormat::xlsx:
+      break;
   }
-  return {};
+  throw std::logic_error("format_sheet: " + output_format_name(format) + " writes no rows");
 }
 
 std::string format_table(const Sheet& sheet, Colour colour) {

@@ -7,6 +7,7 @@
 
 #include "brellin/brellin.hpp"
 #include "brellin/calendar_events.hpp"
+#include "fxproduct/export.hpp"
 #include "fxproduct/locations.hpp"
 #include "fxstore/event_store.hpp"
 #include "kelo/kelo.hpp"
@@ -112,8 +113,10 @@ CalendarEvents fx_street_events(const Period& period, Date today, const std::str
   return brellin::to_calendar_events(rows);
 }
 
-void keep_in_store(const std::filesystem::path& file, CalendarSite site, const Period& period,
-                   Date today, const CalendarEvents& events) {
+// Saves `events` and, when asked, reads back each stored event's revision count.
+std::map<std::string, int> keep_in_store(const std::filesystem::path& file, CalendarSite site,
+                                         const Period& period, Date today,
+                                         const CalendarEvents& events, bool revision_counts) {
   try {
     // Only the data folder is made when missing: a folder typed with --db must exist.
     fxstore::EventStore store(file,
@@ -122,11 +125,15 @@ void keep_in_store(const std::filesystem::path& file, CalendarSite site, const P
       std::cerr << repair_notice(*repair, file) << std::endl;
     const auto source = site == CalendarSite::fx_street ? fxcore::EventSource::fx_street
                                                         : fxcore::EventSource::forex_factory;
-    (void)store.save(fxproduct::saved_days(source, period, today), events);
+    const fxstore::Period days = fxproduct::saved_days(source, period, today);
+    (void)store.save(days, events);
+    if (revision_counts)
+      return fxproduct::ics_sequences(store.events(days));
   } catch (const std::exception& error) {
     std::cerr << "fxdesk: the events were not kept in the event store " << file.string() << ": "
               << error.what() << std::endl;
   }
+  return {};
 }
 
 }  // namespace
@@ -134,7 +141,7 @@ void keep_in_store(const std::filesystem::path& file, CalendarSite site, const P
 FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSource& source,
                                     const FetchWatch& watch) {
   const Date today = kelo::local_today();
-  FetchedEvents fetched{{}, request.view};
+  FetchedEvents fetched{{}, request.view, {}};
   CalendarView& view = fetched.view;
   if (request.period.kind == Kind::range) {
     view.first_day = request.period.from;
@@ -151,7 +158,8 @@ FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSo
         request.period, today, widget_zone.value_or(std::string(utc_widget_zone)), source, watch);
   }
   if (request.store_file && !watch.failed() && !fetched.events.empty())
-    keep_in_store(*request.store_file, request.site, request.period, today, fetched.events);
+    fetched.revision_counts = keep_in_store(*request.store_file, request.site, request.period,
+                                            today, fetched.events, request.revision_counts);
   return fetched;
 }
 

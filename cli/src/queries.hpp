@@ -5,7 +5,9 @@
 /// watched for failures, and its result as a `Sheet`.
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "calendar_sheet.hpp"
@@ -26,6 +28,8 @@ struct CalendarRequest {
   CalendarView view;
   /// @brief The event store to keep the fetched events in; absent to keep them nowhere.
   std::optional<std::filesystem::path> store_file;
+  /// @brief Whether to read back each kept event's revision count (for iCalendar SEQUENCE).
+  bool revision_counts = false;
 };
 
 /// @brief A site's events as fetched, with the view to show them in: its page zone the one the
@@ -33,6 +37,8 @@ struct CalendarRequest {
 struct FetchedEvents {
   fxcore::CalendarEvents events;
   CalendarView view;
+  /// @brief Each kept event's revision count by event key, when the request asked for them.
+  std::map<std::string, int> revision_counts;
 };
 
 /// @brief The unfiltered events of `request`; see `fetch_calendar`. When the request names a

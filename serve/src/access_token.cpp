@@ -1,6 +1,8 @@
 #include "access_token.hpp"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +121,18 @@ std::string load_or_create_token(const fs::path& path) {
   return read_token_file(path);
 }
 
+bool key_matches(std::string_view given, std::string_view key) noexcept {
+  if (key.empty())
+    return false;
+  // Every byte of the key is looked at whatever the given text holds.
+  unsigned difference = given.size() == key.size() ? 0U : 1U;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char other = i < given.size() ? given[i] : '\0';
+    difference |= static_cast<unsigned char>(other ^ key[i]);
+  }
+  return difference == 0;
+}
+
 bool bearer_matches(std::string_view header, std::string_view token) noexcept {
   constexpr std::string_view scheme = "Bearer ";
   if (token.empty() || header.size() < scheme.size())
@@ -126,14 +140,24 @@ bool bearer_matches(std::string_view header, std::string_view token) noexcept {
   bool scheme_ok = true;
   for (std::size_t i = 0; i < scheme.size(); ++i)
     scheme_ok &= (header[i] | 0x20) == (scheme[i] | 0x20);
-  const std::string_view given = header.substr(scheme.size());
-  // Every byte of the token is looked at whatever the given text holds.
-  unsigned difference = given.size() == token.size() ? 0U : 1U;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    const char other = i < given.size() ? given[i] : '\0';
-    difference |= static_cast<unsigned char>(other ^ token[i]);
+  return key_matches(header.substr(scheme.size()), token) && scheme_ok;
+}
+
+std::string feed_key(std::string_view token) {
+  static constexpr std::string_view purpose = "fxdesk calendar feed";
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
+           reinterpret_cast<const unsigned char*>(purpose.data()), purpose.size(), digest.data(),
+           &length) == nullptr)
+    throw std::runtime_error("the calendar feed's key cannot be made");
+  static constexpr std::string_view hex = "0123456789abcdef";
+  std::string key;
+  for (unsigned int i = 0; i < 16 && i < length; ++i) {
+    key.push_back(hex[digest[i] >> 4U]);
+    key.push_back(hex[digest[i] & 0x0FU]);
   }
-  return scheme_ok && difference == 0;
+  return key;
 }
 
 bool is_loopback_address(std::string_view address) {

@@ -28,6 +28,15 @@ class TokenFileError : public std::runtime_error {
 /// time that does not depend on where the texts differ.
 [[nodiscard]] bool bearer_matches(std::string_view header, std::string_view token) noexcept;
 
+/// @brief The calendar feed's key: 32 hexadecimal digits of HMAC-SHA256 keyed with `token`.
+/// Calendar applications subscribe by address alone, so the feed takes this key in its address
+/// (`?key=`) instead of the token: it opens the feed and nothing else, and it says nothing of the
+/// token.
+[[nodiscard]] std::string feed_key(std::string_view token);
+
+/// @brief Whether `given` is `key`, compared in time that does not depend on where they differ.
+[[nodiscard]] bool key_matches(std::string_view given, std::string_view key) noexcept;
+
 /// @brief Whether `address` ("127.0.0.1", "::1", "localhost") is on the loopback interface.
 [[nodiscard]] bool is_loopback_address(std::string_view address);
 

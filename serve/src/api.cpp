@@ -13,6 +13,7 @@
 #include "fetch_watch.hpp"
 #include "fxdesk/version.hpp"
 #include "fxproduct/config.hpp"
+#include "fxproduct/export.hpp"
 #include "fxproduct/history.hpp"
 #include "fxproduct/zones.hpp"
 #include "kelo/kelo.hpp"
@@ -207,10 +208,17 @@ Reply error_reply(int status, std::string_view message) {
 
 std::string route_of(std::string_view path) {
   static const std::pair<std::string_view, std::string_view> routes[] = {
-      {"/v1/calendar", "calendar"}, {"/v1/next", "next"},    {"/v1/changes", "changes"},
-      {"/v1/compare", "compare"},   {"/v1/news", "news"},    {"/v1/news/item", "news_item"},
-      {"/v1/health", "health"},     {"/metrics", "metrics"}, {"/v1/stream", "stream"},
+      {"/v1/calendar", "calendar"},
+      {"/v1/next", "next"},
+      {"/v1/changes", "changes"},
+      {"/v1/compare", "compare"},
+      {"/v1/news", "news"},
+      {"/v1/news/item", "news_item"},
+      {"/v1/health", "health"},
+      {"/metrics", "metrics"},
+      {"/v1/stream", "stream"},
       {"/v1/blackout", "blackout"},
+      {"/v1/calendar.ics", "calendar_ics"},
   };
   for (const auto& [route, name] : routes)
     if (path == route)
@@ -353,6 +361,8 @@ void Api::handle(const Target& target, std::size_t stream_clients, const Metrics
       answers_.emplace(std::move(key), reply.body);
       return respond(std::move(reply));
     }
+    if (path == "/v1/calendar.ics")
+      return respond(calendar_ics(target));
     if (path == "/v1/next")
       return respond(next(target));
     if (path == "/v1/changes")
@@ -396,6 +406,44 @@ Reply Api::calendar(const Target& target) {
   body.pop_back();
   body.append(",\"events\":").append(calendar_json(events, view)).append("}");
   return {200, std::move(body), "application/json", {}};
+}
+
+// A feed for calendar applications: the calendar's events as iCalendar entries whose UIDs stay
+// and whose SEQUENCE grows with each revision the store saw, so that a subscribed calendar
+// updates its entries instead of doubling them. `alarm=N` adds a reminder N minutes before each
+// high-impact release.
+Reply Api::calendar_ics(const Target& target) {
+  const EventSource source = source_of(target);
+  fxcli::CalendarView view;
+  view.currencies = currencies_of(target);
+  view.lowest_impact = impact_of(target, source);
+  view.display_zone = zone_of(target, options_);
+  view.page_zone = stored_zone(source, options_.page_zone);
+  const auto [first, last] = days_of(target, service_today());
+  view.first_day = first;
+  view.last_day = last;
+  fxproduct::IcsOptions ics;
+  if (const auto alarm = target.get("alarm")) {
+    int minutes_before = -1;
+    const auto [end, error] =
+        std::from_chars(alarm->data(), alarm->data() + alarm->size(), minutes_before);
+    if (error != std::errc() || end != alarm->data() + alarm->size() || minutes_before < 0 ||
+        minutes_before > 24 * 60)
+      throw RequestError(400,
+                         "alarm: minutes before the release, 0 to 1440, not \"" + *alarm + "\"");
+    ics.alarm_impacts = {fxcore::Impact::high};
+    ics.alarm_before = minutes{minutes_before};
+  }
+  ics.sequences = fxproduct::ics_sequences(store_.events({source, first, last}));
+  fxcore::CalendarEvents events = listed_events(store_, source, first, last);
+  std::erase_if(events, [&view](const fxcore::CalendarEvent& event) {
+    return !fxproduct::passes_filters(event, fxproduct::shown_time(event, view), view);
+  });
+  fxproduct::ExportZones zones;
+  zones.display_zone = view.display_zone;
+  zones.forex_factory_zone = view.page_zone;
+  zones.fx_street_zone = view.page_zone;
+  return {200, fxproduct::ics_text(events, zones, ics), "text/calendar; charset=utf-8", {}};
 }
 
 Reply Api::event(std::string_view key) {

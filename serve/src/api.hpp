@@ -75,6 +75,7 @@ class Api {
 
  private:
   Reply calendar(const Target& target);
+  Reply calendar_ics(const Target& target);
   Reply event(std::string_view key);
   Reply next(const Target& target);
   Reply changes(const Target& target);

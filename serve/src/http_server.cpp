@@ -119,7 +119,7 @@ class Session : public std::enable_shared_from_this<Session> {
     } catch (const RequestError& problem) {
       return answer(error_reply(problem.status(), problem.what()), keep_alive_);
     }
-    if (target.path != "/v1/health") {
+    if (target.path != "/v1/health" && !opens_feed(target)) {
       const auto header = request[http::field::authorization];
       if (!bearer_matches(std::string_view(header.data(), header.size()), server_.limits().token)) {
         Reply reply = error_reply(401, "a bearer token is needed (Authorization: Bearer ...)");
@@ -139,6 +139,14 @@ class Session : public std::enable_shared_from_this<Session> {
                          [self = shared_from_this()](Reply reply) {
                            self->answer(std::move(reply), self->keep_alive_);
                          });
+  }
+
+  // The calendar feed also opens with its own key in the address, for calendar applications.
+  [[nodiscard]] bool opens_feed(const Target& target) const {
+    if (target.path != "/v1/calendar.ics")
+      return false;
+    const auto key = target.get("key");
+    return key && key_matches(*key, server_.feed_key());
   }
 
   void answer(Reply reply, bool keep_alive) {
@@ -276,6 +284,7 @@ HttpServer::HttpServer(net::io_context& io, const tcp::endpoint& endpoint, Api& 
     : acceptor_(io),
       api_(api),
       limits_(std::move(limits)),
+      feed_key_(limits_.token.empty() ? std::string() : fxserve::feed_key(limits_.token)),
       rate_limiter_(limits_.rate),
       poll_timer_(io),
       heartbeat_timer_(io) {

@@ -6,8 +6,9 @@
 ///
 /// It checks what every request must pass before the API sees it: the size (413), the rate of
 /// the client's address (429), the method (405) and the bearer token (401, except for
-/// `/v1/health`). `GET /v1/stream` becomes a Server-Sent Events stream: the changes after the
-/// client's `Last-Event-ID`, then each change as the store sees it and a heartbeat comment.
+/// `/v1/health`, and `/v1/calendar.ics` given the feed's key). `GET /v1/stream` becomes a
+/// Server-Sent Events stream: the changes after the client's `Last-Event-ID`, then each change as
+/// the store sees it and a heartbeat comment.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -60,6 +61,7 @@ class HttpServer {
   [[nodiscard]] Api& api() noexcept { return api_; }
   [[nodiscard]] Metrics& metrics() noexcept { return metrics_; }
   [[nodiscard]] const ServerLimits& limits() const noexcept { return limits_; }
+  [[nodiscard]] const std::string& feed_key() const noexcept { return feed_key_; }
   [[nodiscard]] bool stopping() const noexcept { return stopping_; }
   [[nodiscard]] bool allow(const std::string& address);
   [[nodiscard]] std::size_t stream_count() const noexcept { return streams_.size(); }
@@ -77,6 +79,7 @@ class HttpServer {
   boost::asio::ip::tcp::acceptor acceptor_;
   Api& api_;
   ServerLimits limits_;
+  std::string feed_key_;
   Metrics metrics_;
   RateLimiter rate_limiter_;
   boost::asio::steady_timer poll_timer_;

@@ -75,6 +75,21 @@ fxserve::ServeOptions with_shared_settings(fxserve::ServeOptions options) {
   return options;
 }
 
+// What a calendar application subscribes to: asked for, so printed; the token itself never is.
+int print_feed_url(const fxserve::ServeOptions& options, const std::string& token) {
+  if (options.port == 0) {
+    std::cerr << "fxdesk-serve: --feed-url needs the port the service listens on (--port)"
+              << std::endl;
+    return usage_failure;
+  }
+  const std::string host = options.listen == "localhost" ? "127.0.0.1" : options.listen;
+  const std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  std::cout << "http://" << shown << ":" << options.port
+            << "/v1/calendar.ics?impact=high&alarm=15&key=" << fxserve::feed_key(token)
+            << std::endl;
+  return 0;
+}
+
 int serve(const fxserve::ServeOptions& given) {
   const fxserve::ServeOptions options = with_shared_settings(given);
   if (!fxserve::is_loopback_address(options.listen) && !options.allow_remote) {
@@ -89,6 +104,10 @@ int serve(const fxserve::ServeOptions& given) {
       std::cerr << "fxdesk-serve: unknown time zone \"" << zone << "\"" << std::endl;
       return usage_failure;
     }
+
+  if (options.print_feed_url)
+    return print_feed_url(options, fxserve::load_or_create_token(options.token_file.value_or(
+                                       fxproduct::data_folder() / "serve-token")));
 
   fxserve::KeeperSettings settings;
   settings.api_key = fxcli::find_api_key(options.key_file);

@@ -76,6 +76,9 @@ ServeOptions parse_options(const std::vector<std::string>& arguments) {
   bool allow_remote = false;
   app.add_flag("--allow-remote", allow_remote,
                "Allow listening on an address other computers can reach");
+  app.add_flag("--feed-url", options.print_feed_url,
+               "Print the address a calendar application subscribes to (the high-impact "
+               "releases, with the feed's key) and exit");
   option("token-file", "The clients' bearer token file (made at first start)",
          [&](const std::string& v) { options.token_file = v; });
   option("key-file", "File holding the scraping-service API key (mode 600)",

@@ -24,6 +24,8 @@ struct ServeOptions {
   std::string listen = "127.0.0.1";  ///< address to listen on
   unsigned short port = 8765;        ///< 0 lets the system choose (printed at start)
   bool allow_remote = false;         ///< listening beyond the loopback interface was asked for
+  /// @brief Print the calendar feed's address, with its key, instead of serving.
+  bool print_feed_url = false;
   /// @brief The bearer token's file; absent for `serve-token` in the data folder.
   std::optional<std::filesystem::path> token_file;
   /// @brief The scraping-service API key's file; absent to read `FXDESK_API_KEY`.

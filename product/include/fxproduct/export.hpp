@@ -68,6 +68,12 @@ class ExportError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// @brief Writes `text` to `file` as every exporter writes: through a temporary file beside it,
+/// put in place in one step.
+/// @throws ExportError when `file` exists and `mode` is `keep_existing`, or cannot be written
+void write_text_file(const std::filesystem::path& file, std::string_view text,
+                     WriteMode mode = WriteMode::keep_existing);
+
 // --- The trader's CSV ---------------------------------------------------------------------------
 
 /// @brief The header of the trader's CSV for `events` shown in `display_zone`: "Date",

@@ -104,3 +104,13 @@ void PendingFile::commit() {
 }
 
 }  // namespace fxproduct::exporting
+
+namespace fxproduct {
+
+void write_text_file(const std::filesystem::path& file, std::string_view text, WriteMode mode) {
+  exporting::PendingFile pending(file, mode);
+  pending.write(text);
+  pending.commit();
+}
+
+}  // namespace fxproduct

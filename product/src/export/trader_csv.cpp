@@ -122,9 +122,7 @@ void write_trader_csv(std::span<const fxcore::CalendarEvent> events, const Expor
 
 void write_trader_csv(std::span<const fxcore::CalendarEvent> events, const ExportZones& zones,
                       const std::filesystem::path& file, WriteMode mode) {
-  exporting::PendingFile pending(file, mode);
-  pending.write(trader_csv_text(events, zones));
-  pending.commit();
+  write_text_file(file, trader_csv_text(events, zones), mode);
 }
 
 }  // namespace fxproduct
