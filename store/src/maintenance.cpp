@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "file_identity.hpp"
+#include "fxstore/store_address.hpp"
+#include "postgres_backend.hpp"
 #include "sqlite.hpp"
 #include "store_check.hpp"
 #include "store_file.hpp"
@@ -10,6 +12,12 @@
 namespace fxstore {
 
 CheckResult check_store(const std::filesystem::path& path) {
+  if (names_database(path.native())) {
+    // The server keeps its own pages whole: what is left to check is that the tables are ours
+    // and of a layout this program reads.
+    return CheckResult{detail::check_postgres_store(parse_store_address(path.native()).database),
+                       {}};
+  }
   const detail::FileIdentity identity = detail::identify(path, detail::busy_timeout_ms);
   if (identity.kind == detail::FileKind::missing)
     throw StoreError("there is no event store at " + path.string(), SQLITE_CANTOPEN);
@@ -27,6 +35,10 @@ CheckResult check_store(const std::filesystem::path& path) {
 }
 
 std::optional<Repair> repair_store(const std::filesystem::path& path) {
+  if (names_database(path.native())) {
+    (void)check_store(path);
+    return std::nullopt;
+  }
   return detail::repair_store_file(path);
 }
 

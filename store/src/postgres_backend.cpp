@@ -3,8 +3,10 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -64,12 +66,28 @@ std::string data_columns() {
   return text;
 }
 
-// $1 to $23 the data, then the key, first seen, last seen and listed.
-std::string insert_event_sql(std::string_view conflict) {
-  constexpr std::size_t data = event_data_columns.size();
+// The type of an event data column in the database.
+std::string_view column_type(std::string_view column) {
+  if (column == "minute")
+    return "integer";
+  if (column.ends_with("_value"))
+    return "double precision";
+  return "text";
+}
+
+// Many events in one statement: $1 to $23 an array of each data column, $24 the keys' array,
+// $25 the time first and last seen, $26 listed; the new rows' keys and ids come back.
+std::string insert_events_sql(std::string_view conflict) {
+  std::string arrays;
+  std::size_t index = 1;
+  for (const std::string_view column : event_data_columns) {
+    arrays += "$" + std::to_string(index++) + "::" + std::string(column_type(column)) + "[], ";
+  }
+  arrays += "$" + std::to_string(index) + "::text[]";
   return "INSERT INTO fxdesk.events (" + data_columns() +
-         ", event_key, first_seen, last_seen, listed) VALUES (" + numbered(1, data + 4) + ")" +
-         std::string(conflict);
+         ", event_key, first_seen, last_seen, listed) SELECT u.*, $25::bigint, $25::bigint, "
+         "$26::smallint FROM unnest(" +
+         arrays + ") AS u " + std::string(conflict) + " RETURNING event_key, id";
 }
 
 // $1 to $23 the data, then last seen and the id.
@@ -101,8 +119,8 @@ const std::vector<std::pair<std::string, std::string>>& statements() {
            "WHERE e.source = $1 AND e.currency = $2 AND e.name = $3 ORDER BY r.id"},
       {"revisions_of_period", std::string(revision_columns) +
                                   "WHERE e.source = $1 AND e.day BETWEEN $2 AND $3 ORDER BY r.id"},
-      {"insert_event", insert_event_sql(" RETURNING id")},
-      {"import_event", insert_event_sql(" ON CONFLICT (event_key) DO NOTHING")},
+      {"insert_events", insert_events_sql("")},
+      {"import_events", insert_events_sql("ON CONFLICT (event_key) DO NOTHING")},
       {"update_event", update_event_sql()},
       {"touch_event", "UPDATE fxdesk.events SET last_seen = $1 WHERE id = $2"},
       {"touch_period",
@@ -182,23 +200,67 @@ class Parameters {
   std::vector<std::optional<std::string>> texts_;
 };
 
-// A text[] literal: {"a","b"} with quotes and backslashes escaped.
-std::string text_array(const std::vector<std::string>& texts) {
-  std::string literal = "{";
-  for (const std::string& text : texts) {
-    if (literal.size() > 1)
-      literal += ',';
-    literal += '"';
-    for (const char c : text) {
-      if (c == '"' || c == '\\')
-        literal += '\\';
-      literal += c;
+// An array literal: {"a","b",NULL} with quotes and backslashes escaped.
+class ArrayLiteral {
+ public:
+  void add(const std::optional<std::string>& element) {
+    text_ += text_.empty() ? '{' : ',';
+    if (!element) {
+      text_ += "NULL";
+      return;
     }
-    literal += '"';
+    text_ += '"';
+    for (const char c : *element) {
+      if (c == '"' || c == '\\')
+        text_ += '\\';
+      text_ += c;
+    }
+    text_ += '"';
   }
-  literal += '}';
-  return literal;
+  [[nodiscard]] std::string text() const { return text_.empty() ? "{}" : text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
+std::string text_array(const std::vector<std::string>& texts) {
+  ArrayLiteral literal;
+  for (const std::string& text : texts)
+    literal.add(text);
+  return literal.text();
 }
+
+// Events with their keys, as one statement's arrays, one per column.
+struct EventColumns {
+  std::array<ArrayLiteral, event_data_columns.size()> data;
+  ArrayLiteral keys;
+  std::size_t rows = 0;
+
+  void add(const CalendarEvent& event, const std::string& key) {
+    std::size_t column = 0;
+    for (const std::optional<std::string>& text : event_data_texts(event))
+      data[column++].add(text);
+    keys.add(key);
+    ++rows;
+  }
+};
+
+// Events in batches of this many rows per statement, so that no statement grows without end.
+constexpr std::size_t rows_per_insert = 2000;
+
+// An event to insert under its key.
+struct NewEvent {
+  const CalendarEvent* event = nullptr;
+  std::string key;
+};
+
+// Inserts `events` with `statement` ("insert_events" or "import_events"), first and last seen
+// at `seen`, listed or (absent) imported; the ids of the rows made, by key.
+std::unordered_map<std::string, std::int64_t> insert_events(pqxx::transaction_base& transaction,
+                                                            const std::string& statement,
+                                                            std::span<const NewEvent> events,
+                                                            std::chrono::sys_seconds seen,
+                                                            std::optional<std::string> listed);
 
 std::vector<EventRow> event_rows(const pqxx::result& result) {
   std::vector<EventRow> rows;
@@ -240,6 +302,37 @@ LookedAt looked_at(pqxx::transaction_base& transaction, const std::string& sourc
   return looked;
 }
 
+std::unordered_map<std::string, std::int64_t> insert_events(pqxx::transaction_base& transaction,
+                                                            const std::string& statement,
+                                                            std::span<const NewEvent> events,
+                                                            std::chrono::sys_seconds seen,
+                                                            std::optional<std::string> listed) {
+  std::unordered_map<std::string, std::int64_t> ids;
+  ids.reserve(events.size());
+  for (std::size_t start = 0; start < events.size(); start += rows_per_insert) {
+    EventColumns columns;
+    for (const NewEvent& row :
+         events.subspan(start, std::min(rows_per_insert, events.size() - start)))
+      columns.add(*row.event, row.key);
+    Parameters parameters;
+    for (const ArrayLiteral& column : columns.data)
+      parameters.add(column.text());
+    parameters.add(columns.keys.text()).add(seen).add(listed);
+    for (const pqxx::row& made : parameters.run(transaction, statement)) {
+      const PgRow row(made);
+      ids.emplace(row.text(0), row.integer(1));
+    }
+  }
+  return ids;
+}
+
+// libpq's messages run on over several lines; a message of ours is one.
+std::string first_line(const std::exception& error) {
+  std::string_view text = error.what();
+  text = text.substr(0, text.find('\n'));
+  return std::string(text);
+}
+
 using ReadTransaction = pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>;
 
 class PostgresBackend final : public Backend {
@@ -272,9 +365,19 @@ class PostgresBackend final : public Backend {
       held_elsewhere(transaction, events, held);
 
       SavePlan plan = plan_save(period, events, held, looked, now);
+      // The new events in one statement, then the other writes one by one.
+      std::vector<NewEvent> new_events;
+      for (const RowWrite& row : plan.writes) {
+        if (row.action == RowWrite::Action::insert)
+          new_events.push_back({row.event, row.key});
+      }
+      const auto made = insert_events(transaction, "insert_events", new_events, now, "1");
       std::vector<std::int64_t> ids(plan.writes.size());
-      for (std::size_t index = 0; index < plan.writes.size(); ++index)
-        ids[index] = write_row(transaction, plan.writes[index], now);
+      for (std::size_t index = 0; index < plan.writes.size(); ++index) {
+        const RowWrite& row = plan.writes[index];
+        ids[index] = row.action == RowWrite::Action::insert ? made.at(row.key)
+                                                            : write_row(transaction, row, now);
+      }
       for (const RevisionWrite& revision : plan.revisions) {
         Parameters()
             .add(ids[revision.row])
@@ -303,17 +406,12 @@ class PostgresBackend final : public Backend {
     return guarded([&](pqxx::connection& connection) {
       pqxx::work transaction(connection);
       hold_write_lock(transaction);
-      std::size_t added = 0;
-      for (const CalendarEvent& event : events) {
-        const pqxx::result inserted = Parameters()
-                                          .add_event(event)
-                                          .add(fxcore::event_key(event))
-                                          .add(seen_at)
-                                          .add(seen_at)
-                                          .add(std::nullopt)
-                                          .run(transaction, "import_event");
-        added += static_cast<std::size_t>(inserted.affected_rows());
-      }
+      std::vector<NewEvent> new_events;
+      new_events.reserve(events.size());
+      for (const CalendarEvent& event : events)
+        new_events.push_back({&event, fxcore::event_key(event)});
+      const std::size_t added =
+          insert_events(transaction, "import_events", new_events, seen_at, std::nullopt).size();
       transaction.commit();
       return added;
     });
@@ -423,20 +521,12 @@ class PostgresBackend final : public Backend {
       held.elsewhere.emplace(row.key, std::move(row));
   }
 
-  // Carries out one write of a save's plan; the row's id.
+  // Carries out one write of a save's plan other than an insert; the row's id.
   static std::int64_t write_row(pqxx::transaction_base& transaction, const RowWrite& row,
                                 std::chrono::sys_seconds now) {
     switch (row.action) {
-      case RowWrite::Action::insert: {
-        const pqxx::result inserted = Parameters()
-                                          .add_event(*row.event)
-                                          .add(row.key)
-                                          .add(now)
-                                          .add(now)
-                                          .add(std::int64_t{1})
-                                          .run(transaction, "insert_event");
-        return PgRow(inserted.front()).integer(0);
-      }
+      case RowWrite::Action::insert:
+        break;  // all in one statement beforehand
       case RowWrite::Action::update:
         Parameters().add_event(*row.event).add(now).add(row.id).run(transaction, "update_event");
         break;
@@ -488,18 +578,22 @@ class PostgresBackend final : public Backend {
     }
   }
 
-  static std::string first_line(const std::exception& error) {
-    std::string_view text = error.what();
-    text = text.substr(0, text.find('\n'));
-    return std::string(text);
-  }
-
   std::string address_;
   std::string shown_;
   std::unique_ptr<pqxx::connection> connection_;
 };
 
 }  // namespace
+
+int check_postgres_store(const std::string& address) {
+  const std::string shown = shown_address(address);
+  try {
+    pqxx::connection connection(address);
+    return postgres_layout_found(connection, shown);
+  } catch (const pqxx::failure& error) {
+    throw StoreError("the event store " + shown + " cannot be read: " + first_line(error), 0);
+  }
+}
 
 std::unique_ptr<Backend> open_postgres_store(const std::string& address) {
   return std::make_unique<PostgresBackend>(address);

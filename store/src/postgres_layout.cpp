@@ -113,6 +113,15 @@ void refuse(const Found& found, const std::string& shown) {
 
 }  // namespace
 
+int postgres_layout_found(pqxx::connection& connection, const std::string& shown) {
+  pqxx::read_transaction transaction(connection);
+  const Found found = look(transaction);
+  refuse(found, shown);
+  if (!found.layout)
+    throw StoreError("there is no event store in the database " + shown, 0);
+  return *found.layout;
+}
+
 void bring_postgres_layout_up_to_date(pqxx::connection& connection, const std::string& shown) {
   {
     // Looked at first without a lock or a write: the usual case, a store that is up to date.

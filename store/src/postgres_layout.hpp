@@ -21,4 +21,8 @@ inline constexpr int postgres_lock_class = 0x66786473;
 /// `shown` names the store in messages.
 void bring_postgres_layout_up_to_date(pqxx::connection& connection, const std::string& shown);
 
+/// The layout of the store's tables, read without writing anything. Throws StoreError for a
+/// database without them, with a schema "fxdesk" that is not ours, or of a newer layout.
+[[nodiscard]] int postgres_layout_found(pqxx::connection& connection, const std::string& shown);
+
 }  // namespace fxstore::detail

@@ -12,6 +12,7 @@
 #include "backends.hpp"
 #include "child_process.hpp"
 #include "fxstore/event_store.hpp"
+#include "fxstore/maintenance.hpp"
 #include "month_of_events.hpp"
 
 namespace fxstore::testing {
@@ -141,6 +142,20 @@ TEST_P(DatabaseTest, ANewerLayoutOrAnotherProgramsSchemaIsLeftAsItIs) {
   EXPECT_THROW(EventStore{other}, StoreError);
   // Still the other program's table, with its one column.
   server.execute(other_database, "INSERT INTO fxdesk.events (x) VALUES (1)");
+}
+
+TEST_P(DatabaseTest, ACheckOnRequestReadsTheLayoutAndWritesNothing) {
+  const CheckResult ours = check_store(address);
+  EXPECT_EQ(ours.layout, store->info().layout);
+  EXPECT_TRUE(ours.problems.empty());
+  EXPECT_FALSE(repair_store(address));
+
+  const std::string empty = place->fresh_address();
+  EXPECT_THROW((void)check_store(empty), StoreError);
+  // Still empty: the check made no tables.
+  place->server()->execute(empty.substr(empty.rfind('/') + 1),
+                           "DO $$ BEGIN IF to_regnamespace('fxdesk') IS NOT NULL THEN "
+                           "RAISE 'changed'; END IF; END $$");
 }
 
 // Points this process's libpq at another password file for a while.
