@@ -97,10 +97,6 @@ std::string update_event_sql() {
          numbered(1, data + 1) + ", 1) WHERE id = $" + std::to_string(data + 2);
 }
 
-constexpr std::string_view revision_columns =
-    "SELECT r.event_id, r.field, r.old_value, r.new_value, r.changed_at "
-    "FROM fxdesk.revisions r JOIN fxdesk.events e ON e.id = r.event_id ";
-
 // The statements every connection prepares, by name.
 const std::vector<std::pair<std::string, std::string>>& statements() {
   static const std::vector<std::pair<std::string, std::string>> all = {
@@ -114,11 +110,9 @@ const std::vector<std::pair<std::string, std::string>>& statements() {
       {"events_by_keys", select_events_where("e.event_key = ANY ($1::text[])")},
       {"events_of_indicator",
        select_events_where("e.source = $1 AND e.currency = $2 AND e.name = $3")},
-      {"revisions_of_indicator",
-       std::string(revision_columns) +
-           "WHERE e.source = $1 AND e.currency = $2 AND e.name = $3 ORDER BY r.id"},
-      {"revisions_of_period", std::string(revision_columns) +
-                                  "WHERE e.source = $1 AND e.day BETWEEN $2 AND $3 ORDER BY r.id"},
+      {"revisions_of_events",
+       "SELECT event_id, field, old_value, new_value, changed_at FROM fxdesk.revisions "
+       "WHERE event_id = ANY ($1::bigint[]) ORDER BY id"},
       {"insert_events", insert_events_sql("")},
       {"import_events", insert_events_sql("ON CONFLICT (event_key) DO NOTHING")},
       {"update_event", update_event_sql()},
@@ -270,18 +264,25 @@ std::vector<EventRow> event_rows(const pqxx::result& result) {
   return rows;
 }
 
-// The stored events of `events` with their revisions, both selected by the same condition.
-std::vector<StoredEvent> with_revisions(const pqxx::result& events, const pqxx::result& revisions) {
+// The stored events of `events` with their revisions, read by the events' ids: the index of
+// revisions by event answers that whatever the size of the store.
+std::vector<StoredEvent> with_revisions(pqxx::transaction_base& transaction,
+                                        const pqxx::result& events) {
   std::vector<EventRow> rows = event_rows(events);
   std::unordered_map<std::int64_t, std::size_t> index_of;
   index_of.reserve(rows.size());
   std::vector<StoredEvent> result;
   result.reserve(rows.size());
+  ArrayLiteral ids;
   for (EventRow& row : rows) {
     index_of.emplace(row.id, result.size());
+    ids.add(std::to_string(row.id));
     result.push_back(std::move(row.stored));
   }
-  for (const pqxx::row& revision : revisions) {
+  if (result.empty())
+    return result;
+  for (const pqxx::row& revision :
+       Parameters().add(ids.text()).run(transaction, "revisions_of_events")) {
     const PgRow row(revision);
     const auto found = index_of.find(row.integer(0));
     if (found == index_of.end())
@@ -449,28 +450,22 @@ class PostgresBackend final : public Backend {
                                    std::string_view name) override {
     return guarded([&](pqxx::connection& connection) {
       ReadTransaction transaction(connection);
-      const auto parameters = [&] {
-        return Parameters()
-            .add(std::string(fxcore::to_string(source)))
-            .add(std::string(currency))
-            .add(std::string(name));
-      };
-      return with_revisions(parameters().run(transaction, "events_of_indicator"),
-                            parameters().run(transaction, "revisions_of_indicator"));
+      return with_revisions(transaction, Parameters()
+                                             .add(std::string(fxcore::to_string(source)))
+                                             .add(std::string(currency))
+                                             .add(std::string(name))
+                                             .run(transaction, "events_of_indicator"));
     });
   }
 
   std::vector<StoredEvent> events(const Period& period) override {
     return guarded([&](pqxx::connection& connection) {
       ReadTransaction transaction(connection);
-      const auto parameters = [&] {
-        return Parameters()
-            .add(std::string(fxcore::to_string(period.source)))
-            .add(day_text(period.first))
-            .add(day_text(period.last));
-      };
-      return with_revisions(parameters().run(transaction, "events_of_period"),
-                            parameters().run(transaction, "revisions_of_period"));
+      return with_revisions(transaction, Parameters()
+                                             .add(std::string(fxcore::to_string(period.source)))
+                                             .add(day_text(period.first))
+                                             .add(day_text(period.last))
+                                             .run(transaction, "events_of_period"));
     });
   }
 
