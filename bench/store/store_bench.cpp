@@ -1,13 +1,18 @@
 // The event store: saving a month of 1,000 events with change detection (the first look at the
 // month, and a refresh with a few changes), loading one indicator's history from a store that
-// holds two years of both sources, and opening and saving into a store of ten years.
+// holds two years of both sources, and opening and saving into a store of ten years. The month's
+// saves and the history in a ten-year store run on both back-ends side by side: the SQLite file
+// and a PostgreSQL 15 on loopback (skipped where none can be started).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "../../tests/support/postgres_server.hpp"
 #include "../../tests/support/temporary_folder.hpp"
 #include "fxdemo/history.hpp"
 #include "fxdemo/pages.hpp"
@@ -26,6 +31,43 @@ struct StoreFolder : fxtest::TemporaryFolder {
   StoreFolder() : fxtest::TemporaryFolder("fxstore-bench") {}
   [[nodiscard]] std::filesystem::path file() const { return path() / "events.sqlite"; }
 };
+
+enum class Backend : std::uint8_t { sqlite, postgresql };
+
+// The PostgreSQL server of this run, started at the first use and stopped at exit, with the
+// server's usual flushing to disk; null (and `why_not` set) where none can be started.
+fxtest::PostgresServer* postgres(std::string& why_not) {
+  static std::string reason;
+  static const std::unique_ptr<fxtest::PostgresServer> server =
+      []() -> std::unique_ptr<fxtest::PostgresServer> {
+    try {
+      auto started = fxtest::PostgresServer::start(true);
+      started->use_password_file();
+      return started;
+    } catch (const std::exception& error) {
+      reason = "PostgreSQL skipped: " + std::string(error.what());
+      return nullptr;
+    }
+  }();
+  why_not = reason;
+  return server.get();
+}
+
+// A store no one has used on `backend`: a file in `folder`, or a fresh database. Empty when the
+// back-end cannot run here (the benchmark is then skipped with the reason).
+std::string fresh_store(Backend backend, const StoreFolder& folder, benchmark::State& state) {
+  if (backend == Backend::sqlite) {
+    std::filesystem::remove(folder.file());
+    return folder.file().string();
+  }
+  std::string why_not;
+  fxtest::PostgresServer* server = postgres(why_not);
+  if (server == nullptr) {
+    state.SkipWithError(why_not.c_str());
+    return {};
+  }
+  return server->fresh_database();
+}
 
 fxcore::Figure figure(const std::string& text) {
   fxcore::Figure result;
@@ -87,7 +129,7 @@ sys_seconds clock_at(std::int64_t step) {
   return sys_seconds{sys_days{2026y / March / 11}} + seconds{step};
 }
 
-void BM_SaveMonthFirstLook(benchmark::State& state) {
+void BM_SaveMonthFirstLook(benchmark::State& state, Backend backend) {
   const fxcore::CalendarEvents month = thousand_events();
   StoreFolder folder;
   std::optional<fxstore::EventStore> store;
@@ -95,8 +137,10 @@ void BM_SaveMonthFirstLook(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     store.reset();  // closing folds the log into the file: not part of a save
-    std::filesystem::remove(folder.file());
-    store.emplace(folder.file());
+    const std::string address = fresh_store(backend, folder, state);
+    if (address.empty())
+      break;
+    store.emplace(address);
     // A store in use: its log file exists already.
     (void)store->save({EventSource::fx_street, bench_month.first, bench_month.last}, {},
                       clock_at(0));
@@ -105,12 +149,17 @@ void BM_SaveMonthFirstLook(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(month.size()));
 }
-BENCHMARK(BM_SaveMonthFirstLook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMonthFirstLook, sqlite, Backend::sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMonthFirstLook, postgresql, Backend::postgresql)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_ResaveMonthFewChanges(benchmark::State& state) {
+void BM_ResaveMonthFewChanges(benchmark::State& state, Backend backend) {
   fxcore::CalendarEvents month = thousand_events();
   StoreFolder folder;
-  fxstore::EventStore store(folder.file());
+  const std::string address = fresh_store(backend, folder, state);
+  if (address.empty())
+    return;
+  fxstore::EventStore store(address);
   (void)store.save(bench_month, month, clock_at(0));
   std::int64_t step = 0;
   fxbench::PageFaultCounter faults(state);
@@ -127,7 +176,9 @@ void BM_ResaveMonthFewChanges(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(month.size()));
 }
-BENCHMARK(BM_ResaveMonthFewChanges)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResaveMonthFewChanges, sqlite, Backend::sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResaveMonthFewChanges, postgresql, Backend::postgresql)
+    ->Unit(benchmark::kMillisecond);
 
 // Two years of both sources: every day's calendar and widget rows as saved by refreshes, plus
 // the demo's release history of each indicator.
@@ -166,28 +217,66 @@ BENCHMARK(BM_HistoryOfOneIndicator)->Unit(benchmark::kMillisecond);
 
 // Ten years of both sources, every month saved once, plus the demo's release history: the store
 // of a user who has kept the desk running for a decade. Made once per run of the program.
+void fill_ten_years(fxstore::EventStore& store) {
+  const sys_seconds seen = clock_at(0);
+  for (auto month = 2016y / March; month < 2026y / March; month += months{1}) {
+    const auto first = month / 1d;
+    const year_month_day last{month / std::chrono::last};
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      fxcore::CalendarEvents events = calendar_month(fxdemo::calendar_events(first, last, seed));
+      for (CalendarEvent& event : events)
+        event.id += "-" + std::to_string(seed);
+      (void)store.save({EventSource::forex_factory, first, last}, events, seen);
+    }
+    (void)store.save({EventSource::fx_street, first, last},
+                     widget_days(fxdemo::widget_events(first, last)), seen);
+  }
+}
+
 std::filesystem::path ten_year_store() {
   static const StoreFolder folder;
   static const bool filled = [] {
     fxstore::EventStore store(folder.file());
-    const sys_seconds seen = clock_at(0);
-    for (auto month = 2016y / March; month < 2026y / March; month += months{1}) {
-      const auto first = month / 1d;
-      const year_month_day last{month / std::chrono::last};
-      for (std::uint32_t seed : {1u, 2u, 3u}) {
-        fxcore::CalendarEvents events = calendar_month(fxdemo::calendar_events(first, last, seed));
-        for (CalendarEvent& event : events)
-          event.id += "-" + std::to_string(seed);
-        (void)store.save({EventSource::forex_factory, first, last}, events, seen);
-      }
-      (void)store.save({EventSource::fx_street, first, last},
-                       widget_days(fxdemo::widget_events(first, last)), seen);
-    }
+    fill_ten_years(store);
     return true;
   }();
   (void)filled;
   return folder.file();
 }
+
+// The same ten years in a database of the run's PostgreSQL server; empty without one.
+std::string ten_year_database(benchmark::State& state) {
+  static std::string address;
+  if (address.empty()) {
+    static const StoreFolder unused;
+    address = fresh_store(Backend::postgresql, unused, state);
+    if (address.empty())
+      return {};
+    fxstore::EventStore store(address);
+    fill_ten_years(store);
+  }
+  return address;
+}
+
+void BM_HistoryInTenYearStore(benchmark::State& state, Backend backend) {
+  const std::string address =
+      backend == Backend::sqlite ? ten_year_store().string() : ten_year_database(state);
+  if (address.empty())
+    return;
+  const fxstore::EventStore store(address);
+  std::size_t releases = 0;
+  fxbench::PageFaultCounter faults(state);
+  for (auto _ : state) {
+    const auto history = store.history(EventSource::forex_factory, "USD", "CPI m/m");
+    releases = history.size();
+    benchmark::DoNotOptimize(history.data());
+  }
+  state.counters["releases"] = static_cast<double>(releases);
+  state.counters["stored_events"] = static_cast<double>(store.info().events);
+}
+BENCHMARK_CAPTURE(BM_HistoryInTenYearStore, sqlite, Backend::sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HistoryInTenYearStore, postgresql, Backend::postgresql)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OpenTenYearStore(benchmark::State& state) {
   const std::filesystem::path file = ten_year_store();
