@@ -40,6 +40,7 @@ AlertRule load_alert_rule(QSettings& settings) {
     rule.lowest_impact = level;
   rule.currencies = as_texts(settings.value(QStringLiteral("currencies")).toStringList());
   rule.on_release = settings.value(QStringLiteral("onRelease"), rule.on_release).toBool();
+  rule.on_revision = settings.value(QStringLiteral("onRevision"), rule.on_revision).toBool();
   settings.endGroup();
   return rule;
 }
@@ -53,6 +54,7 @@ void save_alert_rule(QSettings& settings, const AlertRule& rule) {
                     QString::fromUtf8(impact.data(), static_cast<qsizetype>(impact.size())));
   settings.setValue(QStringLiteral("currencies"), as_list(rule.currencies));
   settings.setValue(QStringLiteral("onRelease"), rule.on_release);
+  settings.setValue(QStringLiteral("onRevision"), rule.on_revision);
   settings.endGroup();
 }
 

@@ -16,7 +16,9 @@ AlertSettingsDialog::AlertSettingsDialog(const AlertRule& rule, QWidget* parent)
       minutes_(new QSpinBox(this)),
       impact_(new QComboBox(this)),
       currencies_(new QLineEdit(this)),
-      on_release_(new QCheckBox(QStringLiteral("Tell me when the actual is released"), this)) {
+      on_release_(new QCheckBox(QStringLiteral("Tell me when the actual is released"), this)),
+      on_revision_(
+          new QCheckBox(QStringLiteral("Tell me when a forecast or previous is revised"), this)) {
   setWindowTitle(QStringLiteral("Alerts"));
   enabled_->setChecked(rule.enabled);
   minutes_->setRange(0, 24 * 60);
@@ -32,6 +34,7 @@ AlertSettingsDialog::AlertSettingsDialog(const AlertRule& rule, QWidget* parent)
   currencies_->setText(currencies.join(QStringLiteral(", ")));
   currencies_->setPlaceholderText(QStringLiteral("All currencies (or e.g. USD, EUR)"));
   on_release_->setChecked(rule.on_release);
+  on_revision_->setChecked(rule.on_revision);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -42,6 +45,7 @@ AlertSettingsDialog::AlertSettingsDialog(const AlertRule& rule, QWidget* parent)
   form->addRow(QStringLiteral("Impact"), impact_);
   form->addRow(QStringLiteral("Currencies"), currencies_);
   form->addRow(on_release_);
+  form->addRow(on_revision_);
   form->addRow(buttons);
 }
 
@@ -55,6 +59,7 @@ AlertRule AlertSettingsDialog::rule() const {
   for (const QString& currency : currencies_->text().split(separators, Qt::SkipEmptyParts))
     rule.currencies.push_back(currency.toUpper().toStdString());
   rule.on_release = on_release_->isChecked();
+  rule.on_revision = on_revision_->isChecked();
   return rule;
 }
 

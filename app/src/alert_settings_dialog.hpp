@@ -31,6 +31,7 @@ class AlertSettingsDialog : public QDialog {
   QComboBox* impact_;
   QLineEdit* currencies_;
   QCheckBox* on_release_;
+  QCheckBox* on_revision_;
 };
 
 }  // namespace fxdesk
