@@ -166,8 +166,12 @@ int run(const CommandLine& line, const ErrorReport& report) {
   context.exports_events = !writes_rows(format);
   JobResult result;
   try {
-    const ProgressIndicator progress(job.what);
+    std::optional<ProgressIndicator> progress;
+    if (!job.own_progress)
+      progress.emplace(job.what);
     result = job.run(context);
+    if (result.failed)
+      watch.mark_failed();
   } catch (const std::exception& error) {
     report(error.what(), exit_fetch_failed);
     watch.mark_failed();

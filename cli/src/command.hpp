@@ -55,6 +55,8 @@ struct JobResult {
 
   Sheet sheet;
   std::string note;
+  /// @brief Whether part of the job failed although it has rows to show (exit code 1).
+  bool failed = false;
   /// @brief The events behind the rows, for a calendar asked for as a calendar file (ics,
   /// xlsx) whose fetch succeeded.
   std::optional<CalendarExport> exported;
@@ -69,6 +71,9 @@ struct Job {
   std::function<JobResult(const RunContext&)> run;
   /// @brief Its rows when it fails: the fields and columns it always has.
   Sheet empty;
+  /// @brief Whether it talks to the terminal itself while it runs (asks, shows its own
+  /// progress), so that the program shows no progress line for it.
+  bool own_progress = false;
 };
 
 /// @brief The options of the program itself, as given (or taken from the settings file).

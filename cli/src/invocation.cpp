@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backfill_command.hpp"
 #include "cli_app.hpp"
 #include "fxdesk/version.hpp"
 #include "option_checks.hpp"
@@ -124,6 +125,7 @@ void add_commands(CommandLine& line) {
   add_history_command(line);
   add_config_command(line);
   add_store_command(line);
+  add_backfill_command(line);
 }
 
 std::vector<std::string> arguments_of(int argc, char** argv) {
