@@ -1,6 +1,7 @@
 // `fxdesk news` and `fxdesk news-item URL`: the story list and one story's links.
 
 #include "command.hpp"
+#include "fxproduct/source.hpp"
 #include "news_sheet.hpp"
 #include "queries.hpp"
 
@@ -24,8 +25,14 @@ void add_news_commands(CommandLine& line) {
   auto url = std::make_shared<std::string>();
   item->add_option("url", *url, "The story's address")->type_name("URL")->required();
   item->callback([&line, url] {
+    std::string address;
+    try {
+      address = fxproduct::news_item_address(*url);
+    } catch (const std::invalid_argument& error) {
+      throw UsageError(std::string("news-item: ") + error.what());
+    }
     line.job = Job{"Fetching the news item", true,
-                   [url = *url](const RunContext& context) {
+                   [url = std::move(address)](const RunContext& context) {
                      return JobResult{fetch_news_item(url, *context.source, context.watch), {}};
                    },
                    news_item_sheet({})};

@@ -15,6 +15,7 @@
 #include "fxproduct/config.hpp"
 #include "fxproduct/export.hpp"
 #include "fxproduct/history.hpp"
+#include "fxproduct/source.hpp"
 #include "fxproduct/zones.hpp"
 #include "kelo/kelo.hpp"
 #include "output_format.hpp"
@@ -681,10 +682,12 @@ void Api::answer_waiting(const std::string& key, const Reply& reply) {
 }
 
 void Api::news_item(const Target& target, const Respond& respond) {
-  const auto url = target.get("url");
-  const std::string site = std::string(kelo::forex_factory_base_address) + "/";
-  if (!url || !url->starts_with(site) || url->size() > 2048)
-    throw RequestError(400, "url: the address of a Forex Factory news item (" + site + "...)");
+  std::optional<std::string> url;
+  try {
+    url = fxproduct::news_item_address(target.get("url").value_or(""));
+  } catch (const std::invalid_argument& error) {
+    throw RequestError(400, std::string("url: ") + error.what());
+  }
   const std::string key = "news?" + *url;
   if (const auto kept = fetched_.find(key);
       kept != fetched_.end() && steady_clock::now() - kept->second.first < fetched_answer_life)

@@ -25,6 +25,33 @@ TEST(Source, AddressesAreCheckedBeforeAnythingStarts) {
   }
 }
 
+TEST(Source, OnlyForexFactoryNewsAddressesGoToTheService) {
+  const std::pair<const char*, const char*> accepted[] = {
+      {"https://www.forexfactory.com/news/1234-rates-on-hold",
+       "https://www.forexfactory.com/news/1234-rates-on-hold"},
+      {"HTTPS://WWW.ForexFactory.com/news/9-x?page=2",
+       "https://www.forexfactory.com/news/9-x?page=2"},
+      {"https://forexfactory.com/news/9-x", "https://www.forexfactory.com/news/9-x"},
+      {"/news/9-x", "https://www.forexfactory.com/news/9-x"},
+  };
+  for (const auto& [given, address] : accepted)
+    EXPECT_EQ(fxproduct::news_item_address(given), address) << given;
+  for (const char* refused :
+       {"http://www.forexfactory.com/news/1", "ftp://www.forexfactory.com/news/1",
+        "file:///etc/passwd", "https://www.forexfactory.com.evil.example/news/1",
+        "https://evil.example/https://www.forexfactory.com/news/1",
+        "https://user@www.forexfactory.com/news/1", "https://www.forexfactory.com:8443/news/1",
+        "https://www.forexfactory.com/calendar", "https://www.forexfactory.com/news/",
+        "https://www.forexfactory.com/news/../login", "/news/%2E%2E/login",
+        "https://www.forexfactory.com/news/1\r\nX: y", "https://www.forexfactory.com/news/1 2",
+        "https://www.forexfactory.com/news/1#top", "news/1", ""}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW((void)fxproduct::news_item_address(refused), std::invalid_argument);
+  }
+  EXPECT_THROW((void)fxproduct::news_item_address("/news/" + std::string(4096, 'x')),
+               std::invalid_argument);
+}
+
 TEST(Source, AKeyOrAnAddressChoosesTheServiceElseTheDemoRunsOnTheLoopback) {
   EXPECT_EQ(fxproduct::choose_source("k", std::nullopt).kind, fxproduct::SourceKind::service);
   EXPECT_EQ(fxproduct::choose_source(std::nullopt, "https://a.example/").kind,

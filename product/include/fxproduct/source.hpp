@@ -31,6 +31,14 @@ struct SourceChoice {
 /// characters. The same check the clients make, asked without making a client.
 void check_service_address(std::string_view address);
 
+/// @brief The address of a Forex Factory news story, as the clients are to ask for it: given
+/// whole (https, the site's host, a path under "/news/") or as a path ("/news/1234-rates");
+/// the site's host written without "www." is accepted too. Anything else (another scheme,
+/// host, port or user information, a path out of the news, white space or control characters)
+/// is refused, so that no other address goes to the paid scraping service with the key.
+/// @throws std::invalid_argument naming a short, cleaned part of `given`
+[[nodiscard]] std::string news_item_address(std::string_view given);
+
 /// @brief The source a command line chooses: the service when a key or an address is given,
 /// the offline demo otherwise.
 [[nodiscard]] SourceChoice choose_source(std::optional<std::string> api_key,
