@@ -56,6 +56,20 @@ Json time_or_null(const std::optional<sys_seconds>& at) {
   return at ? Json(fxproduct::iso_instant(*at)) : Json(nullptr);
 }
 
+// Each alert channel: whether it keeps failing, its last error (never a secret) and its queue.
+Json alert_channels(const std::vector<fxproduct::ChannelHealth>& channels) {
+  Json list = Json::array();
+  for (const fxproduct::ChannelHealth& channel : channels)
+    list.push_back(
+        {{"name", channel.name},
+         {"status", channel.failing ? "failing" : "ok"},
+         {"failures_in_a_row", channel.failures_in_a_row},
+         {"last_error", channel.last_error.empty() ? Json(nullptr) : Json(channel.last_error)},
+         {"last_delivered", time_or_null(channel.last_delivered)},
+         {"pending", channel.pending}});
+  return list;
+}
+
 Json number_or_null(const std::optional<double>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
@@ -618,8 +632,7 @@ Reply Api::health(std::size_t stream_clients) {
                          {"store_bytes", error ? Json(nullptr) : Json(bytes)},
                          {"stream_clients", stream_clients},
                          {"cursor", to_string(feed_.position())},
-                         // Alert channels are configured elsewhere; none is served yet.
-                         {"channels", Json::array()}});
+                         {"channels", alert_channels(keeper_.alert_channels())}});
 }
 
 void Api::compare(const Target& target, const Respond& respond) {

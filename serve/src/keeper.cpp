@@ -171,6 +171,8 @@ bool Keeper::refresh_calendars(bool whole_round) {
     for (const auto& event : fetched.events)
       if (const auto at = fxproduct::release_instant(event, fetched.view.page_zone))
         releases.push_back({*at, event.actual.empty()});
+    if (!this_failed && settings_.alerts && query.site == fxcli::CalendarSite::forex_factory)
+      settings_.alerts->watch(fetched.events, fetched.view.page_zone);
     if (!this_failed && on_saved_)
       on_saved_();
   }

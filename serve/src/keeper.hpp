@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "fxproduct/alert_sender.hpp"
 #include "fxproduct/refresh_plan.hpp"
 #include "metrics.hpp"
 
@@ -41,6 +42,8 @@ struct KeeperSettings {
   std::chrono::seconds calendar_every{15 * 60};
   std::chrono::seconds news_every{5 * 60};
   fxproduct::RefreshTiming timing;
+  /// @brief Takes in the Forex Factory events of each successful fetch; none for no alerts.
+  std::shared_ptr<fxproduct::AlertSender> alerts;
 };
 
 /// @brief How one source has been doing.
@@ -78,6 +81,10 @@ class Keeper {
   /// @brief The news list as a JSON array (fields "title", "link"); nothing before the first
   /// successful fetch.
   [[nodiscard]] std::optional<std::string> news_json() const;
+  /// @brief The alert channels' health; empty without alerts.
+  [[nodiscard]] std::vector<fxproduct::ChannelHealth> alert_channels() const {
+    return settings_.alerts ? settings_.alerts->health() : std::vector<fxproduct::ChannelHealth>{};
+  }
 
   /// @brief Queues `job` for `source` ("forex_factory", "fx_street"); false when too many wait.
   [[nodiscard]] bool submit(const std::string& source, Job job);

@@ -17,6 +17,8 @@
 #include "api_key.hpp"
 #include "bridge_files.hpp"
 #include "fxdemo/history.hpp"
+#include "fxproduct/alert_sender.hpp"
+#include "fxproduct/alert_setup.hpp"
 #include "fxproduct/config.hpp"
 #include "fxproduct/locations.hpp"
 #include "fxstore/event_store.hpp"
@@ -59,6 +61,21 @@ void keep_bridge_files(net::steady_timer& timer, fxserve::Api& api, const fs::pa
     if (!error)
       keep_bridge_files(timer, api, folder, every);
   });
+}
+
+// Alerts by the alerts file named, else by alerts.toml beside config.toml when there is one;
+// their journal beside the event store. Nothing without a file.
+std::shared_ptr<fxproduct::AlertSender> alert_sender(const fxserve::ServeOptions& options,
+                                                     const fs::path& store_file) {
+  fs::path file = options.alerts_file.value_or(fxproduct::default_alert_setup_file());
+  std::error_code ignored;
+  if (!options.alerts_file && !fs::exists(file, ignored))
+    return nullptr;
+  auto sender = std::make_shared<fxproduct::AlertSender>(
+      fxproduct::read_alert_setup(file), fxproduct::alert_journal_file(store_file), options.zone,
+      [](const std::string& line) { std::cerr << "fxdesk-serve: " << line << std::endl; });
+  std::cout << "fxdesk-serve: alerts from " << file.string() << std::endl;
+  return sender;
 }
 
 // The settings file every front end reads gives the scraping service's address and the key file
@@ -120,6 +137,7 @@ int serve(const fxserve::ServeOptions& given) {
       demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
   if (demo && !fs::exists(settings.store_file))
     fill_new_demo_store(settings.store_file);
+  settings.alerts = alert_sender(options, settings.store_file);
   const std::string token = fxserve::load_or_create_token(
       options.token_file.value_or(fxproduct::data_folder() / "serve-token"));
 
@@ -159,11 +177,15 @@ int serve(const fxserve::ServeOptions& given) {
 
   server.start();
   keeper.start();
+  if (settings.alerts)
+    settings.alerts->start();
   const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
   std::cout << "fxdesk-serve: listening on http://" << shown << ":" << server.port() << " ("
             << (keeper.is_demo() ? "offline demo source" : "scraping service") << ")" << std::endl;
   io.run();
   keeper.stop();
+  if (settings.alerts)
+    settings.alerts->stop();
   std::cout << "fxdesk-serve: stopped" << std::endl;
   return 0;
 }
@@ -188,6 +210,9 @@ int main(int argc, char** argv) {
     std::cerr << "fxdesk-serve: " << error.what() << std::endl;
     return usage_failure;
   } catch (const fxcli::KeyFileError& error) {
+    std::cerr << "fxdesk-serve: " << error.what() << std::endl;
+    return usage_failure;
+  } catch (const fxproduct::AlertSetupError& error) {
     std::cerr << "fxdesk-serve: " << error.what() << std::endl;
     return usage_failure;
   } catch (const std::exception& error) {

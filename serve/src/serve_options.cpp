@@ -86,6 +86,8 @@ ServeOptions parse_options(const std::vector<std::string>& arguments) {
   option("service", "A self-hosted scraping service's address",
          [&](const std::string& v) { options.service_address = v; });
   option("store", "The event store file", [&](const std::string& v) { options.store_file = v; });
+  option("alerts", "The alerts file: rules and channels (mode 600; alerts.toml beside config.toml)",
+         [&](const std::string& v) { options.alerts_file = v; });
   option("tz", "Zone of the times in answers (UTC by default)",
          [&](const std::string& v) { options.zone = v; });
   option("page-tz", "Zone Forex Factory pages write their times in",

@@ -34,6 +34,9 @@ struct ServeOptions {
   std::optional<std::string> service_address;
   /// @brief The event store; absent for the data folder's (the demo's own on the demo source).
   std::optional<std::filesystem::path> store_file;
+  /// @brief The alerts file (rules and channels); absent for alerts.toml beside config.toml,
+  /// when there is one.
+  std::optional<std::filesystem::path> alerts_file;
   std::string zone = "UTC";                    ///< zone of the times in answers
   std::string page_zone = "America/New_York";  ///< zone Forex Factory pages write times in
   /// @brief Folder for the trading platforms' blackout files; absent for none.
