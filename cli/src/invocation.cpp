@@ -5,6 +5,7 @@
 #include "backfill_command.hpp"
 #include "cli_app.hpp"
 #include "fxdesk/version.hpp"
+#include "notify_command.hpp"
 #include "option_checks.hpp"
 #include "parse_errors.hpp"
 #include "store_command.hpp"
@@ -125,6 +126,7 @@ void add_commands(CommandLine& line) {
   add_history_command(line);
   add_config_command(line);
   add_store_command(line);
+  add_notify_command(line);
   add_backfill_command(line);
 }
 
