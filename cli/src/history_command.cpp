@@ -1,12 +1,68 @@
 // `fxdesk history EVENT --currency CODE`: an indicator's stored releases.
 
+#include <algorithm>
+
 #include "calendar_options.hpp"
 #include "command.hpp"
+#include "fxproduct/locations.hpp"
+#include "fxproduct/surprise.hpp"
+#include "fxstore/event_store.hpp"
 #include "history.hpp"
 #include "option_checks.hpp"
 #include "whitespace.hpp"
 
 namespace fxcli {
+namespace {
+
+// The surprise figures beside "surprise" (the deviation): its size against the forecast and
+// against the indicator's earlier deviations; empty where undefined. "surprise" stays the
+// last field, where scripts written before found it.
+void add_surprise_columns(Sheet& sheet) {
+  auto at = std::find(sheet.fields.begin(), sheet.fields.end(), "surprise");
+  sheet.fields.insert(at, {"surprise_percent", "standardised_surprise"});
+  sheet.table.push_back({"surprise_percent", "Surprise %", ""});
+  sheet.table.push_back({"standardised_surprise", "Std. surprise", ""});
+}
+
+// The rows of `sheet`, one indicator's releases as the store gives them, with the surprise
+// figures measured on the same releases.
+void add_surprise_figures(Sheet& sheet, const HistoryRequest& request) {
+  add_surprise_columns(sheet);
+  if (sheet.rows.empty())
+    return;
+  const std::filesystem::path file = request.store_file.value_or(fxproduct::default_store_path(
+      request.demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
+  const fxstore::EventStore store(file, {.create_folder = false});
+  const auto text_of = [&first = sheet.rows.front()](std::string_view field) {
+    const fxcore::Value* value = first.find(field);
+    const std::string* text = value != nullptr ? value->if_text() : nullptr;
+    return text != nullptr ? *text : std::string();
+  };
+  const auto releases = store.history(request.source, text_of("currency"), text_of("event"));
+  std::vector<fxcore::CalendarEvent> events;
+  events.reserve(releases.size());
+  for (const auto& stored : releases)
+    events.push_back(stored.event);
+  const std::vector<fxproduct::Surprise> surprises = fxproduct::surprises_of(events);
+  const auto number = [](const std::optional<double>& value) {
+    return value ? fxcore::Value(*value) : fxcore::Value();
+  };
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    const bool measured = surprises.size() == sheet.rows.size();
+    sheet.rows[i].set("surprise_percent",
+                      measured ? number(surprises[i].percent) : fxcore::Value());
+    sheet.rows[i].set("standardised_surprise",
+                      measured ? number(surprises[i].standardised) : fxcore::Value());
+  }
+}
+
+Sheet empty_history_with_surprises(const CalendarView& view) {
+  Sheet sheet = empty_history(view);
+  add_surprise_columns(sheet);
+  return sheet;
+}
+
+}  // namespace
 
 void add_history_command(CommandLine& line) {
   CLI::App* history =
@@ -42,9 +98,11 @@ void add_history_command(CommandLine& line) {
                    [request](const RunContext& context) mutable {
                      request.store_file = context.store_file;
                      request.demo = context.demo;
-                     return JobResult{read_history(request), {}};
+                     Sheet sheet = read_history(request);
+                     add_surprise_figures(sheet, request);
+                     return JobResult{std::move(sheet), {}};
                    },
-                   empty_history(request.view)};
+                   empty_history_with_surprises(request.view)};
   });
 }
 

@@ -185,5 +185,34 @@ TEST_F(Backfill, AKilledRunGoesOnWithoutFetchingAStoredMonthAgain) {
   EXPECT_EQ(service.requests_for(ff(2024y / May)), 1u);
 }
 
+TEST_F(Backfill, HistoryMeasuresEachReleaseAgainstItsOwnPast) {
+  const auto filled =
+      run_fxdesk(command({"--from", "2024-01", "--to", "2024-12", "--yes", "--concurrency", "4"}),
+                 environment());
+  ASSERT_TRUE(filled.exited_with(0)) << filled.describe();
+  const auto history = run_fxdesk(
+      {"--format", "json", "--db", store.string(), "history", "CPI m/m", "--currency", "USD"},
+      environment());
+  ASSERT_TRUE(history.exited_with(0)) << history.describe();
+  const auto rows = parsed_json(history.out);
+  ASSERT_TRUE(rows.is_array());
+  std::size_t deviations = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dump());
+    if (row["surprise"].is_null()) {
+      EXPECT_TRUE(row["surprise_percent"].is_null());
+      EXPECT_TRUE(row["standardised_surprise"].is_null());
+      continue;
+    }
+    if (row["forecast_value"] != 0) {
+      EXPECT_TRUE(row["surprise_percent"].is_number());
+    }
+    // Empty, never 0, until eight earlier deviations are known.
+    EXPECT_EQ(row["standardised_surprise"].is_number(), deviations >= 8);
+    ++deviations;
+  }
+  EXPECT_GT(deviations, 8u);
+}
+
 }  // namespace
 }  // namespace cli_test
