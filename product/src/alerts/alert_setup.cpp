@@ -263,11 +263,15 @@ AlertSetup read_alert_setup(const fs::path& file) {
       std::stable_sort(in_order.begin(), in_order.end(), [](const auto& left, const auto& right) {
         return left.second->source().begin.line < right.second->source().begin.line;
       });
-      for (const auto& [label, channel] : in_order)
-        setup.channels.push_back(
-            channel_of(label, Section(*channel, "alerts file " + name + ", channel " + label)));
+      for (const auto& [label, channel] : in_order) {
+        std::string where = "alerts file " + name;
+        where.append(", channel ").append(label);
+        setup.channels.push_back(channel_of(label, Section(*channel, std::move(where))));
+      }
     } else {
-      throw AlertSetupError("alerts file " + name + ": unknown section \"" + section + "\"");
+      std::string message = "alerts file " + name;
+      message.append(": unknown section \"").append(section).append("\"");
+      throw AlertSetupError(message);
     }
   }
   if (setup.rules.empty())

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -79,7 +78,7 @@ struct Upload {
 std::size_t give_upload(char* buffer, std::size_t size, std::size_t count, void* user) {
   auto& upload = *static_cast<Upload*>(user);
   const std::size_t length = std::min(size * count, upload.text.size() - upload.sent);
-  std::memcpy(buffer, upload.text.data() + upload.sent, length);
+  std::copy_n(upload.text.data() + upload.sent, length, buffer);
   upload.sent += length;
   return length;
 }
