@@ -5,6 +5,7 @@
 #include "backfill_command.hpp"
 #include "cli_app.hpp"
 #include "fxdesk/version.hpp"
+#include "fxstore/store_address.hpp"
 #include "notify_command.hpp"
 #include "option_checks.hpp"
 #include "parse_errors.hpp"
@@ -86,9 +87,20 @@ void add_program_options(CommandLine& line, ProgramWords& words) {
                  "its owner")
       ->type_name("FILE");
   app.add_option("--db", words.store_file,
-                 "The event store file (default: events.sqlite in $XDG_DATA_HOME/fxdesk or "
-                 "~/.local/share/fxdesk)")
-      ->type_name("FILE");
+                 "The event store: a file (default: events.sqlite in $XDG_DATA_HOME/fxdesk or "
+                 "~/.local/share/fxdesk), or a PostgreSQL database postgresql://USER@HOST/DB "
+                 "whose password comes from PGPASSFILE or ~/.pgpass, never from the address")
+      ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](std::string& word) -> std::string {
+            try {
+              (void)fxstore::parse_store_address(word);
+              return {};
+            } catch (const fxstore::StoreError& error) {
+              return error.what();  // says why without repeating the password
+            }
+          },
+          "", "store address"));
   app.add_flag("--no-store", words.no_store,
                "Do not keep the fetched events in the event store (the scraping service's events "
                "are kept, so that history can show them; the demo source's never are)");

@@ -11,6 +11,7 @@
 
 #include "fxproduct/locations.hpp"
 #include "fxstore/maintenance.hpp"
+#include "fxstore/store_address.hpp"
 
 namespace fxcli {
 namespace {
@@ -27,6 +28,10 @@ fs::path store_of(const RunContext& context) {
 // These commands look at a store; they never make one where there is none.
 fs::path existing_store(const RunContext& context) {
   fs::path path = store_of(context);
+  if (fxstore::names_database(path.native())) {
+    (void)fxstore::check_store(path);  // refuses a database without a store, writing nothing
+    return path;
+  }
   std::error_code error;
   if (!fs::exists(path, error))
     throw std::runtime_error("there is no event store at " + path.string());
