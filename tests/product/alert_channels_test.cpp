@@ -83,7 +83,7 @@ TEST(WebhookChannel, PostsTheDocumentedBodySignedUnderTheKey) {
   EXPECT_DOUBLE_EQ(body["actual"]["value"].get<double>(), 0.4);
   EXPECT_TRUE(body["previous"].is_null()) << "an empty figure is null, never 0";
   EXPECT_EQ(body["outcome"], "better");
-  EXPECT_NEAR(body["surprise"].get<double>(), 0.1, 1e-9);
+  EXPECT_EQ(body["surprise"], 0.1) << "in the figures' own precision";
   EXPECT_TRUE(body["change"].is_null());
 }
 

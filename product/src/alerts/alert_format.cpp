@@ -6,6 +6,7 @@
 
 #include "alert_words.hpp"
 #include "fxproduct/alert_channels.hpp"
+#include "fxproduct/surprise.hpp"
 #include "fxproduct/zones.hpp"
 
 namespace fxproduct {
@@ -65,8 +66,8 @@ std::string webhook_body(const Alert& alert, std::string_view zone) {
   };
   if (event.actual.mark != fxcore::Outcome::none)
     body["outcome"] = fxcore::to_string(event.actual.mark);
-  if (const auto difference = surprise(event))
-    body["surprise"] = *difference;
+  if (const auto difference = deviation(event.actual, event.forecast))
+    body["surprise"] = difference->value;
   if (!alert.change.empty())
     body["change"] = alert.change;
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

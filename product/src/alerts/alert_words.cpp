@@ -36,10 +36,4 @@ std::string verdict(const fxcore::CalendarEvent& event) {
   return "as forecast";
 }
 
-std::optional<double> surprise(const fxcore::CalendarEvent& event) {
-  if (!event.actual.value || !event.forecast.value || event.actual.unit != event.forecast.unit)
-    return std::nullopt;
-  return *event.actual.value - *event.forecast.value;
-}
-
 }  // namespace fxproduct

@@ -2,7 +2,6 @@
 
 // The words alerts are written in, shared by the engine and the channels.
 
-#include <optional>
 #include <string>
 
 #include "fxcore/calendar_event.hpp"
@@ -16,7 +15,5 @@ namespace fxproduct {
 /// The site's own verdict where it gives one ("better than expected"), else how the numbers
 /// compare ("above forecast"); empty when neither can be said.
 [[nodiscard]] std::string verdict(const fxcore::CalendarEvent& event);
-/// Actual minus forecast, when both are numbers in the same unit.
-[[nodiscard]] std::optional<double> surprise(const fxcore::CalendarEvent& event);
 
 }  // namespace fxproduct
