@@ -250,11 +250,10 @@ struct NewEvent {
 
 // Inserts `events` with `statement` ("insert_events" or "import_events"), first and last seen
 // at `seen`, listed or (absent) imported; the ids of the rows made, by key.
-std::unordered_map<std::string, std::int64_t> insert_events(pqxx::transaction_base& transaction,
-                                                            const std::string& statement,
-                                                            std::span<const NewEvent> events,
-                                                            std::chrono::sys_seconds seen,
-                                                            std::optional<std::string> listed);
+std::unordered_map<std::string, std::int64_t> insert_events(
+    pqxx::transaction_base& transaction, const std::string& statement,
+    std::span<const NewEvent> events, std::chrono::sys_seconds seen,
+    const std::optional<std::string>& listed);
 
 std::vector<EventRow> event_rows(const pqxx::result& result) {
   std::vector<EventRow> rows;
@@ -303,11 +302,10 @@ LookedAt looked_at(pqxx::transaction_base& transaction, const std::string& sourc
   return looked;
 }
 
-std::unordered_map<std::string, std::int64_t> insert_events(pqxx::transaction_base& transaction,
-                                                            const std::string& statement,
-                                                            std::span<const NewEvent> events,
-                                                            std::chrono::sys_seconds seen,
-                                                            std::optional<std::string> listed) {
+std::unordered_map<std::string, std::int64_t> insert_events(
+    pqxx::transaction_base& transaction, const std::string& statement,
+    std::span<const NewEvent> events, std::chrono::sys_seconds seen,
+    const std::optional<std::string>& listed) {
   std::unordered_map<std::string, std::int64_t> ids;
   ids.reserve(events.size());
   for (std::size_t start = 0; start < events.size(); start += rows_per_insert) {
