@@ -44,8 +44,8 @@ std::int64_t year_number(Date day) {
   return static_cast<int>(day.year());
 }
 
-CalendarEvents forex_factory_events(const Period& period, Date today, const PageSource& source,
-                                    const FetchWatch& watch) {
+CalendarEvents forex_factory_events(const Period& period, Date today, const CalendarView& view,
+                                    const PageSource& source, const FetchWatch& watch) {
   kelo::ForexFactory client = forex_factory(source, watch);
   switch (period.kind) {
     case Kind::today:
@@ -65,11 +65,14 @@ CalendarEvents forex_factory_events(const Period& period, Date today, const Page
       client.shift = period.next ? 1 : 0;
       return client.get_month_events(today);
     case Kind::range: {
-      // The site has no range page: read each month the range touches.
+      // The site has no range page: read each month holding a page day of the range, whose
+      // days are the display zone's.
+      const auto [first, last] =
+          fxproduct::page_days_covering(period.from, period.to, view.display_zone, view.page_zone);
       CalendarEvents events;
       using namespace std::chrono;
-      for (year_month month = period.from.year() / period.from.month();
-           month <= period.to.year() / period.to.month(); month += months(1)) {
+      for (year_month month = first.year() / first.month(); month <= last.year() / last.month();
+           month += months(1)) {
         CalendarEvents part = client.get_specific_month_events(static_cast<unsigned>(month.month()),
                                                                static_cast<int>(month.year()));
         events.insert(events.end(), std::make_move_iterator(part.begin()),
@@ -148,7 +151,7 @@ FetchedEvents fetch_calendar_events(const CalendarRequest& request, const PageSo
     view.last_day = request.period.to;
   }
   if (request.site == CalendarSite::forex_factory) {
-    fetched.events = forex_factory_events(request.period, today, source, watch);
+    fetched.events = forex_factory_events(request.period, today, view, source, watch);
   } else {
     // The widget is asked for its times in the display zone where it has a name for it, else
     // in UTC, and they are converted here.

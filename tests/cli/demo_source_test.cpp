@@ -243,5 +243,24 @@ TEST(DemoSource, PipedOutputDefaultsToCsv) {
   EXPECT_TRUE(result.out.starts_with("title,link\n")) << result.out.substr(0, 200);
 }
 
+// A range is days of the display zone: in Tokyo, 1 May begins on New York's 30 April, whose page
+// is April's.
+TEST(DemoSource, ARangeHoldsTheWholeDaysOfTheDisplayZone) {
+  const auto count_may_first = [](const std::vector<std::string>& range) {
+    std::vector<std::string> arguments = {"--format", "json", "calendar", "range"};
+    arguments.insert(arguments.end(), range.begin(), range.end());
+    arguments.insert(arguments.end(), {"--tz", "Asia/Tokyo"});
+    const auto result = run_fxdesk(arguments);
+    EXPECT_TRUE(result.exited_with(0)) << result.describe();
+    std::size_t count = 0;
+    for (const auto& row : parsed_json(result.out))
+      count += row["date"] == "2026-05-01" ? 1 : 0;
+    return count;
+  };
+  const std::size_t alone = count_may_first({"2026-05-01", "2026-05-01"});
+  EXPECT_GT(alone, 0U);
+  EXPECT_EQ(alone, count_may_first({"2026-04-30", "2026-05-01"}));
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -86,4 +86,26 @@ TEST(Period, ASaveCoversTheRequestedDays) {
   EXPECT_EQ(month, (fxstore::Period{source, 2026y / 2 / 1, 2026y / 2 / 28}));
 }
 
+// The page days holding display days: a zone ahead of New York starts its day on New York's day
+// before, one behind ends it on the day after, across a clock change too.
+TEST(Period, PageDaysCoverTheDisplayDays) {
+  struct Case {
+    const char* display_zone;
+    year_month_day first, last, page_first, page_last;
+  };
+  const Case cases[] = {
+      {"Asia/Tokyo", 2026y / 5 / 1, 2026y / 5 / 1, 2026y / 4 / 30, 2026y / 5 / 1},
+      {"Pacific/Honolulu", 2026y / 5 / 1, 2026y / 5 / 3, 2026y / 5 / 1, 2026y / 5 / 4},
+      {"America/New_York", 2026y / 3 / 8, 2026y / 3 / 8, 2026y / 3 / 8, 2026y / 3 / 8},
+      {"Europe/London", 2026y / 3 / 8, 2026y / 3 / 9, 2026y / 3 / 7, 2026y / 3 / 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display_zone);
+    const auto [first, last] =
+        fxproduct::page_days_covering(c.first, c.last, c.display_zone, "America/New_York");
+    EXPECT_EQ(first, c.page_first);
+    EXPECT_EQ(last, c.page_last);
+  }
+}
+
 }  // namespace

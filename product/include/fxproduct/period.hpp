@@ -63,6 +63,13 @@ struct Period {
   [[nodiscard]] std::pair<Date, Date> days(Date today) const;
 };
 
+/// @brief The days of a page that writes its times in `page_zone` holding the days `first` to
+/// `last` of `display_zone`: a display zone ahead of the page's begins its day on the page's
+/// day before, one behind ends it on the page's day after. Both zones must be known.
+[[nodiscard]] std::pair<Date, Date> page_days_covering(Date first, Date last,
+                                                       std::string_view display_zone,
+                                                       std::string_view page_zone);
+
 /// @brief The days a save of `period`'s result covers in the event store: the requested days,
 /// whichever front end saves and whatever pages were read for them. An event the store held on
 /// one of these days and the new result lacks is gone; days outside are left alone.

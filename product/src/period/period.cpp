@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fxproduct/zones.hpp"
+
 namespace fxproduct {
 namespace {
 
@@ -119,6 +121,15 @@ std::pair<Date, Date> Period::days(Date today) const {
       return {from, to};
   }
   return {today, today};
+}
+
+std::pair<Date, Date> page_days_covering(Date first, Date last, std::string_view display_zone,
+                                         std::string_view page_zone) {
+  using namespace std::chrono;
+  const sys_seconds starts = instant_of({first, minutes{0}}, display_zone);
+  const sys_seconds ends =
+      instant_of({year_month_day{sys_days{last} + days{1}}, minutes{0}}, display_zone) - seconds{1};
+  return {wall_clock_at(starts, page_zone).date, wall_clock_at(ends, page_zone).date};
 }
 
 fxstore::Period saved_days(fxcore::EventSource source, const Period& period, Date today) {
