@@ -172,6 +172,9 @@ int run(const CommandLine& line, const ErrorReport& report) {
     result = job.run(context);
     if (result.failed)
       watch.mark_failed();
+  } catch (const UsageError& error) {
+    report(error.what(), exit_usage);
+    return exit_usage;
   } catch (const std::exception& error) {
     report(error.what(), exit_fetch_failed);
     watch.mark_failed();

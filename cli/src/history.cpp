@@ -1,8 +1,11 @@
 #include "history.hpp"
 
+#include <sqlite3.h>
+
 #include <iostream>
 #include <utility>
 
+#include "command.hpp"
 #include "fxproduct/demo_history.hpp"
 #include "fxproduct/history.hpp"
 #include "fxproduct/locations.hpp"
@@ -39,6 +42,23 @@ Sheet empty_history(const CalendarView& view) {
   return sheet;
 }
 
+namespace {
+
+// A file named with --db that is not a store, or whose folder is missing, is the user's
+// mistake, not a failed read: it is refused as a usage error.
+fxstore::EventStore open_store(const fs::path& file, bool named_by_user) {
+  try {
+    return fxstore::EventStore(file,
+                               {.create_folder = file.parent_path() == fxproduct::data_folder()});
+  } catch (const fxstore::StoreError& error) {
+    if (named_by_user && (error.code() == SQLITE_NOTADB || error.code() == SQLITE_CANTOPEN))
+      throw UsageError(std::string("--db: ") + error.what());
+    throw;
+  }
+}
+
+}  // namespace
+
 Sheet read_history(const HistoryRequest& request) {
   const fs::path file = request.store_file.value_or(fxproduct::default_store_path(
       request.demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
@@ -49,8 +69,7 @@ Sheet read_history(const HistoryRequest& request) {
         std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
   }
   // Only the data folder is made when missing: a folder typed with --db must exist.
-  const fxstore::EventStore store(
-      file, {.create_folder = file.parent_path() == fxproduct::data_folder()});
+  const fxstore::EventStore store = open_store(file, request.store_file.has_value());
   if (const auto& repair = store.repair())
     std::cerr << repair_notice(*repair, file) << std::endl;
   const fxproduct::History history = fxproduct::read_history(

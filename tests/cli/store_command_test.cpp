@@ -97,6 +97,11 @@ TEST(StoreCommand, AFileThatIsNotAStoreIsRefusedUntouched) {
     std::vector<std::string> arguments{"--db", notes.string()};
     arguments.insert(arguments.end(), command.begin(), command.end());
     const auto result = run_fxdesk(arguments);
+    // history takes --db as where to read: a file that is no store is a usage error.
+    if (command.front() == "history") {
+      EXPECT_TRUE(result.exited_with(2)) << result.describe();
+      EXPECT_EQ(result.out, "");
+    }
     EXPECT_FALSE(result.exited_with(0)) << result.describe();
     EXPECT_NE(result.err.find(notes.string() + " is not an event store"), std::string::npos)
         << result.err;
@@ -106,7 +111,7 @@ TEST(StoreCommand, AFileThatIsNotAStoreIsRefusedUntouched) {
 
   const auto missing = run_fxdesk({"--db", (folder.path / "no" / "such" / "events.sqlite").string(),
                                    "history", "CPI m/m", "--currency", "USD"});
-  EXPECT_FALSE(missing.exited_with(0)) << missing.describe();
+  EXPECT_TRUE(missing.exited_with(2)) << missing.describe();
   EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(folder.path / "no"));
 }
