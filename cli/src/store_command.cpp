@@ -59,7 +59,7 @@ std::string instant_text(const std::optional<std::chrono::sys_seconds>& instant)
   return day_text(std::chrono::year_month_day{day}) + text;
 }
 
-Sheet sheet_of(std::vector<std::pair<std::string, std::string>> columns) {
+Sheet sheet_of(const std::vector<std::pair<std::string, std::string>>& columns) {
   Sheet sheet;
   for (auto& [field, heading] : columns) {
     sheet.fields.push_back(field);

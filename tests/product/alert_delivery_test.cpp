@@ -5,11 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -38,7 +38,7 @@ using ::testing::HasSubstr;
 constexpr sys_seconds release_time = sys_days{2026y / December / 16} + 13h + 30min;
 const std::string token = "7012345678:AAF-secret-bot-token-xyz";
 
-fxproduct::Alert upcoming(std::string name, sys_seconds release = release_time) {
+fxproduct::Alert upcoming(const std::string& name, sys_seconds release = release_time) {
   fxproduct::Alert alert;
   alert.kind = fxproduct::AlertKind::upcoming;
   alert.event.id = name;

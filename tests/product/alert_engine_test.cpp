@@ -55,6 +55,7 @@ std::optional<sys_seconds> release_of(const fxcore::CalendarEvent& event) {
 
 std::vector<std::string> titles(const std::vector<Alert>& alerts) {
   std::vector<std::string> result;
+  result.reserve(alerts.size());
   for (const Alert& alert : alerts)
     result.push_back(alert.title);
   return result;

@@ -72,6 +72,7 @@ TEST(Surprise, DeviationAndPercentOnATableOfReleases) {
 TEST(Surprise, StandardisedAgainstEarlierDeviationsFromTheEighthOn) {
   // Eight releases missing the forecast by -0.1 and +0.1 alternately: a spread of about 0.107.
   std::vector<CalendarEvent> releases;
+  releases.reserve(10);
   for (int i = 0; i < 8; ++i)
     releases.push_back(release(i % 2 == 0 ? "0.1%" : "0.3%", "0.2%"));
   releases.push_back(release("0.5%", "0.2%"));  // 0.3 above: 2.81 spreads
@@ -96,6 +97,7 @@ TEST(Surprise, StandardisedAgainstEarlierDeviationsFromTheEighthOn) {
 TEST(Surprise, StandardisedNeedsSpreadAndComparableUnits) {
   // Eight misses of exactly the same size leave no spread to measure against.
   std::vector<CalendarEvent> same;
+  same.reserve(9);
   for (int i = 0; i < 9; ++i)
     same.push_back(release("0.3%", "0.2%"));
   EXPECT_FALSE(fxproduct::surprises_of(same).back().standardised.has_value());
