@@ -30,14 +30,8 @@ Sheet calendar_sheet(const fxcore::CalendarEvents& events, const CalendarView& v
 
 CalendarExport calendar_export(fxcore::CalendarEvents events, const CalendarView& view,
                                std::map<std::string, int> sequences) {
-  std::erase_if(events, [&view](const fxcore::CalendarEvent& event) {
-    return !passes_filters(event, shown_time(event, view), view);
-  });
-  CalendarExport exported{std::move(events), {}, std::move(sequences)};
-  exported.zones.display_zone = view.display_zone;
-  exported.zones.forex_factory_zone = view.page_zone;
-  exported.zones.fx_street_zone = view.page_zone;
-  return exported;
+  return {fxproduct::shown_events(std::move(events), view), fxproduct::export_zones(view),
+          std::move(sequences)};
 }
 
 }  // namespace fxcli

@@ -403,8 +403,8 @@ void Api::handle(const Target& target, std::size_t stream_clients, const Metrics
   }
 }
 
-Reply Api::calendar(const Target& target) {
-  const EventSource source = source_of(target);
+// The calendar view a request's parameters ask for: its filters, zones and days.
+fxcli::CalendarView Api::calendar_view_of(const Target& target, EventSource source) const {
   fxcli::CalendarView view;
   view.currencies = currencies_of(target);
   view.lowest_impact = impact_of(target, source);
@@ -413,6 +413,14 @@ Reply Api::calendar(const Target& target) {
   const auto [first, last] = days_of(target, service_today());
   view.first_day = first;
   view.last_day = last;
+  return view;
+}
+
+Reply Api::calendar(const Target& target) {
+  const EventSource source = source_of(target);
+  const fxcli::CalendarView view = calendar_view_of(target, source);
+  const fxcli::Date first = *view.first_day;
+  const fxcli::Date last = *view.last_day;
   const auto events = listed_events(store_, source, first, last);
   std::string body = dump(Json{{"source", fxcore::to_string(source)},
                                {"from", fxcli::format_date(first)},
@@ -429,14 +437,9 @@ Reply Api::calendar(const Target& target) {
 // high-impact release.
 Reply Api::calendar_ics(const Target& target) {
   const EventSource source = source_of(target);
-  fxcli::CalendarView view;
-  view.currencies = currencies_of(target);
-  view.lowest_impact = impact_of(target, source);
-  view.display_zone = zone_of(target, options_);
-  view.page_zone = stored_zone(source, options_.page_zone);
-  const auto [first, last] = days_of(target, service_today());
-  view.first_day = first;
-  view.last_day = last;
+  const fxcli::CalendarView view = calendar_view_of(target, source);
+  const fxcli::Date first = *view.first_day;
+  const fxcli::Date last = *view.last_day;
   fxproduct::IcsOptions ics;
   if (const auto alarm = target.get("alarm")) {
     int minutes_before = -1;
@@ -450,15 +453,12 @@ Reply Api::calendar_ics(const Target& target) {
     ics.alarm_before = minutes{minutes_before};
   }
   ics.sequences = fxproduct::ics_sequences(store_.events({source, first, last}));
-  fxcore::CalendarEvents events = listed_events(store_, source, first, last);
-  std::erase_if(events, [&view](const fxcore::CalendarEvent& event) {
-    return !fxproduct::passes_filters(event, fxproduct::shown_time(event, view), view);
-  });
-  fxproduct::ExportZones zones;
-  zones.display_zone = view.display_zone;
-  zones.forex_factory_zone = view.page_zone;
-  zones.fx_street_zone = view.page_zone;
-  return {200, fxproduct::ics_text(events, zones, ics), "text/calendar; charset=utf-8", {}};
+  const fxcore::CalendarEvents events =
+      fxproduct::shown_events(listed_events(store_, source, first, last), view);
+  return {200,
+          fxproduct::ics_text(events, fxproduct::export_zones(view), ics),
+          "text/calendar; charset=utf-8",
+          {}};
 }
 
 Reply Api::event(std::string_view key) {

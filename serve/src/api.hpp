@@ -17,6 +17,7 @@
 
 #include "blackout.hpp"
 #include "change_feed.hpp"
+#include "fxproduct/calendar_view.hpp"
 #include "fxstore/event_store.hpp"
 #include "keeper.hpp"
 #include "metrics.hpp"
@@ -74,6 +75,8 @@ class Api {
   [[nodiscard]] Reply bridge_blackout(std::string& csv);
 
  private:
+  [[nodiscard]] fxproduct::CalendarView calendar_view_of(const Target& target,
+                                                         fxcore::EventSource source) const;
   Reply calendar(const Target& target);
   Reply calendar_ics(const Target& target);
   Reply event(std::string_view key);

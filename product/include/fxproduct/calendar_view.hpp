@@ -44,6 +44,10 @@ struct ShownTime {
 [[nodiscard]] bool passes_filters(const fxcore::CalendarEvent& event, const ShownTime& when,
                                   const CalendarView& view);
 
+/// @brief The events of `events` that `view` shows, in their order.
+[[nodiscard]] fxcore::CalendarEvents shown_events(fxcore::CalendarEvents events,
+                                                  const CalendarView& view);
+
 /// @brief "08:30": a time of day on the 24-hour clock.
 [[nodiscard]] std::string clock_text(std::chrono::minutes time_of_day);
 

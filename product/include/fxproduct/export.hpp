@@ -35,6 +35,7 @@
 #include <string_view>
 
 #include "fxcore/calendar_event.hpp"
+#include "fxproduct/calendar_view.hpp"
 #include "fxproduct/zones.hpp"
 #include "fxstore/event_store.hpp"
 
@@ -54,6 +55,10 @@ struct ExportZones {
     return source == fxcore::EventSource::fx_street ? fx_street_zone : forex_factory_zone;
   }
 };
+
+/// @brief The zones of a calendar `view` read in one site's page zone: its display zone, and its
+/// page zone for whichever site's events it holds.
+[[nodiscard]] ExportZones export_zones(const CalendarView& view);
 
 /// @brief What to do when the output file exists already.
 enum class WriteMode {

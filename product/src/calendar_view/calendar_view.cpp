@@ -55,6 +55,13 @@ bool passes_filters(const CalendarEvent& event, const ShownTime& when, const Cal
   return true;
 }
 
+fxcore::CalendarEvents shown_events(fxcore::CalendarEvents events, const CalendarView& view) {
+  std::erase_if(events, [&view](const CalendarEvent& event) {
+    return !passes_filters(event, shown_time(event, view), view);
+  });
+  return events;
+}
+
 const std::vector<std::string>& event_row_fields() {
   static const std::vector<std::string> fields{"source",
                                                "id",

@@ -107,6 +107,14 @@ void PendingFile::commit() {
 
 namespace fxproduct {
 
+ExportZones export_zones(const CalendarView& view) {
+  ExportZones zones;
+  zones.display_zone = view.display_zone;
+  zones.forex_factory_zone = view.page_zone;
+  zones.fx_street_zone = view.page_zone;
+  return zones;
+}
+
 void write_text_file(const std::filesystem::path& file, std::string_view text, WriteMode mode) {
   exporting::PendingFile pending(file, mode);
   pending.write(text);
