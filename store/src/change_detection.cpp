@@ -146,4 +146,14 @@ SavePlan plan_save(const Period& period, std::span<const CalendarEvent> events,
   return plan;
 }
 
+std::chrono::sys_seconds change_stamp(std::chrono::sys_seconds now,
+                                      std::optional<std::chrono::sys_seconds> latest_logged) {
+  return latest_logged ? std::max(now, *latest_logged) : now;
+}
+
+void stamp_changes(SaveResult& result, std::chrono::sys_seconds stamp) {
+  for (Change& change : result.changes)
+    change.at = stamp;
+}
+
 }  // namespace fxstore::detail

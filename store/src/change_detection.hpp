@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -80,5 +81,14 @@ struct SavePlan {
                                  std::span<const fxcore::CalendarEvent> events,
                                  const HeldRows& held, const LookedAt& looked,
                                  std::chrono::sys_seconds now);
+
+/// The second a save's changes are logged at: `now`, or the latest change already logged when
+/// that is later. Saves take `now` before they wait for the write lock, so without this a save
+/// that waited could log its changes before ones a reader of the log has already passed.
+[[nodiscard]] std::chrono::sys_seconds change_stamp(
+    std::chrono::sys_seconds now, std::optional<std::chrono::sys_seconds> latest_logged);
+
+/// Gives every change of `result` the time `stamp`, as the log holds them.
+void stamp_changes(SaveResult& result, std::chrono::sys_seconds stamp);
 
 }  // namespace fxstore::detail

@@ -124,6 +124,7 @@ const std::vector<std::pair<std::string, std::string>>& statements() {
       {"insert_revision",
        "INSERT INTO fxdesk.revisions (event_id, field, old_value, new_value, changed_at) "
        "VALUES ($1, $2, $3, $4, $5)"},
+      {"latest_change", "SELECT max(changed_at) FROM fxdesk.revisions"},
       {"changes_since",
        "SELECT r.field, r.old_value, r.new_value, r.changed_at, e.event_key, e.source, e.day, "
        "e.currency, e.name FROM fxdesk.revisions r JOIN fxdesk.events e ON e.id = r.event_id "
@@ -377,15 +378,17 @@ class PostgresBackend final : public Backend {
         ids[index] = row.action == RowWrite::Action::insert ? made.at(row.key)
                                                             : write_row(transaction, row, now);
       }
+      const auto stamp = change_stamp(now, latest_change_stamp(transaction));
       for (const RevisionWrite& revision : plan.revisions) {
         Parameters()
             .add(ids[revision.row])
             .add(std::string(revision.field))
             .add(revision.old_text)
             .add(revision.new_text)
-            .add(now)
+            .add(stamp)
             .run(transaction, "insert_revision");
       }
+      stamp_changes(plan.result, stamp);
       // One statement stamps every event the result listed in the period, rather than one each.
       Parameters().add(source).add(first).add(last).add(now).run(transaction, "touch_period");
       const LookedAtUpdate update = look_at(period, looked);
@@ -489,6 +492,15 @@ class PostgresBackend final : public Backend {
   }
 
  private:
+  static std::optional<std::chrono::sys_seconds> latest_change_stamp(
+      pqxx::transaction_base& transaction) {
+    const pqxx::result latest = Parameters().run(transaction, "latest_change");
+    const PgRow row(latest[0]);
+    if (row.is_null(0))
+      return std::nullopt;
+    return seconds_at(row.integer(0));
+  }
+
   static void hold_write_lock(pqxx::transaction_base& transaction) {
     transaction.exec("SELECT pg_advisory_xact_lock(" + std::to_string(postgres_lock_class) + ", " +
                      std::to_string(write_lock) + ")");

@@ -83,6 +83,7 @@ struct SqliteRows {
   Statement insert_revision{*connection,
                             "INSERT INTO revisions (event_id, field, old_value, new_value, "
                             "changed_at) VALUES (?, ?, ?, ?, ?)"};
+  Statement latest_change{*connection, "SELECT max(changed_at) FROM revisions"};
   Statement changes_since{
       *connection,
       "SELECT r.field, r.old_value, r.new_value, r.changed_at, e.event_key, e.source, e.day, "
@@ -157,6 +158,13 @@ struct SqliteRows {
     if (!event_by_key.step())
       return std::nullopt;
     return detail::read_event_row(event_by_key);
+  }
+
+  std::optional<std::chrono::sys_seconds> latest_change_stamp() {
+    ResetOnExit done(latest_change);
+    if (!latest_change.step() || latest_change.is_null(0))
+      return std::nullopt;
+    return seconds_at(latest_change.integer(0));
   }
 
   void add_revision(std::int64_t event_id, std::string_view field, std::string_view old_text,
@@ -276,8 +284,10 @@ SaveResult SqliteRows::save(const Period& period, std::span<const CalendarEvent>
           break;
       }
     }
+    const auto stamp = detail::change_stamp(now, latest_change_stamp());
     for (const detail::RevisionWrite& revision : plan.revisions)
-      add_revision(ids[revision.row], revision.field, revision.old_text, revision.new_text, now);
+      add_revision(ids[revision.row], revision.field, revision.old_text, revision.new_text, stamp);
+    detail::stamp_changes(plan.result, stamp);
     // One statement stamps every event the result listed in the period, rather than one each.
     touch_period.bind(1, source);
     touch_period.bind(2, first);

@@ -345,6 +345,19 @@ TEST_P(StoreTest, ChangesSinceATimeSpanEverySave) {
   EXPECT_EQ(store->changes_since(at(14h)), both);
   EXPECT_EQ(store->changes_since(at(14h, 11min)), second);
   EXPECT_TRUE(store->changes_since(at(14h, 21min)).empty());
+
+  // A save that read the clock before another one logged its changes (it waited for the write
+  // lock, or the clock stepped back) logs its own after them: a reader that has passed 14:20
+  // still sees them.
+  month[2].forecast = figure("0.6%");
+  const Changes late = store->save(march, month, at(14h, 15min)).changes;
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].at, at(14h, 20min));
+  EXPECT_EQ(store->changes_since(at(14h, 20min)), [&] {
+    Changes expected = second;
+    expected.push_back(late[0]);
+    return expected;
+  }());
 }
 
 TEST_P(StoreTest, RefusesAnEventOfAnotherSourceAndKeepsNothingOfThatSave) {
