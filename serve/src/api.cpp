@@ -17,6 +17,7 @@
 #include "fxproduct/history.hpp"
 #include "fxproduct/source.hpp"
 #include "fxproduct/zones.hpp"
+#include "fxstore/store_address.hpp"
 #include "kelo/kelo.hpp"
 #include "output_format.hpp"
 #include "period.hpp"
@@ -257,11 +258,23 @@ void Api::forget_answers() {
 }
 
 std::string Api::poll_changes() {
-  const std::vector<FeedItem> items = feed_.poll();
-  if (items.empty())
+  std::string text;
+  try {
+    const std::vector<FeedItem> items = feed_.unread();
+    if (!items.empty()) {
+      text = stream_text(items);
+      feed_.mark_read(items.back().cursor);
+      forget_answers();
+    }
+  } catch (const std::exception& error) {
+    if (!store_problem_)
+      store_problem_ = StoreProblem{error.what(), now_seconds()};
+    else
+      store_problem_->message = error.what();
     return {};
-  forget_answers();
-  return stream_text(items);
+  }
+  store_problem_.reset();
+  return text;
 }
 
 std::string Api::stream_backlog(const std::optional<std::string>& last_event_id) {
@@ -625,14 +638,24 @@ Reply Api::health(std::size_t stream_clients) {
                      {"failures", status.counts.failures}};
   std::error_code error;
   const auto bytes = std::filesystem::file_size(store_file_, error);
-  return json_reply(Json{{"status", "ok"},
-                         {"version", FXDESK_VERSION_STRING},
-                         {"source", keeper_.is_demo() ? "demo" : "scraping_service"},
-                         {"sources", std::move(sources)},
-                         {"store_bytes", error ? Json(nullptr) : Json(bytes)},
-                         {"stream_clients", stream_clients},
-                         {"cursor", to_string(feed_.position())},
-                         {"channels", alert_channels(keeper_.alert_channels())}});
+  Json store{{"address", fxstore::shown_address(store_file_.string())},
+             {"reachable", !store_problem_},
+             {"error", store_problem_ ? Json(store_problem_->message) : Json(nullptr)},
+             {"since", store_problem_ ? Json(fxproduct::iso_instant(store_problem_->since))
+                                      : Json(nullptr)}};
+  Reply reply = json_reply(Json{{"status", store_problem_ ? "store_unreachable" : "ok"},
+                                {"version", FXDESK_VERSION_STRING},
+                                {"source", keeper_.is_demo() ? "demo" : "scraping_service"},
+                                {"sources", std::move(sources)},
+                                {"store", std::move(store)},
+                                {"store_bytes", error ? Json(nullptr) : Json(bytes)},
+                                {"stream_clients", stream_clients},
+                                {"cursor", to_string(feed_.position())},
+                                {"channels", alert_channels(keeper_.alert_channels())}});
+  // A monitor that reads only the status sees that nothing can be answered from the store.
+  if (store_problem_)
+    reply.status = 503;
+  return reply;
 }
 
 void Api::compare(const Target& target, const Respond& respond) {

@@ -63,7 +63,9 @@ class Api {
   [[nodiscard]] std::string stream_backlog(const std::optional<std::string>& last_event_id);
 
   /// @brief Reads the changes the store saw since the last look; their stream text (empty when
-  /// none). Answers kept for a while are dropped when anything changed.
+  /// none). Answers kept for a while are dropped when anything changed. A store that cannot be
+  /// read gives no text and is reported by the health answer until a look succeeds again; the
+  /// changes are then read from where the last good look stopped, none lost.
   [[nodiscard]] std::string poll_changes();
   /// @brief The keeper saved into the store: answers kept for a while are dropped.
   void forget_answers();
@@ -104,6 +106,12 @@ class Api {
   std::optional<std::chrono::year_month_day> answers_day_;
   std::map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> fetched_;
   std::map<std::string, std::vector<Respond>> waiting_;
+  // Why the store could not be read at the last look, and since when; empty when it could.
+  struct StoreProblem {
+    std::string message;
+    std::chrono::sys_seconds since;
+  };
+  std::optional<StoreProblem> store_problem_;
 };
 
 }  // namespace fxserve

@@ -84,11 +84,8 @@ std::vector<FeedItem> ChangeFeed::read_after(const Cursor& after, std::size_t li
   return items;
 }
 
-std::vector<FeedItem> ChangeFeed::poll() {
-  std::vector<FeedItem> items = read_after(position_, static_cast<std::size_t>(-1), std::nullopt);
-  if (!items.empty())
-    position_ = items.back().cursor;
-  return items;
+std::vector<FeedItem> ChangeFeed::unread() const {
+  return read_after(position_, static_cast<std::size_t>(-1), std::nullopt);
 }
 
 std::vector<FeedItem> ChangeFeed::after(const Cursor& after, std::size_t limit) const {

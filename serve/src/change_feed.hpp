@@ -46,15 +46,18 @@ struct FeedItem {
 /// @brief Reads new changes from one store connection. Used from one thread.
 class ChangeFeed {
  public:
-  /// @brief A feed whose first `poll` reports the changes seen after `start`.
+  /// @brief A feed whose first `unread` reports the changes seen after `start`.
   ChangeFeed(const fxstore::EventStore& store, Cursor start);
 
-  /// @brief The changes seen since the last poll, in order; the feed's position moves past them.
-  [[nodiscard]] std::vector<FeedItem> poll();
+  /// @brief The changes seen after the feed's position, in order. The position stays until
+  /// `mark_read`, so that changes whose sending failed are read again.
+  [[nodiscard]] std::vector<FeedItem> unread() const;
+  /// @brief Moves the feed's position to `cursor` (the last item `unread` gave, once sent).
+  void mark_read(const Cursor& cursor) noexcept { position_ = cursor; }
   /// @brief Up to `limit` changes after `after`, not beyond the feed's position (so that what a
-  /// catching-up client reads and what the next poll brings never overlap).
+  /// catching-up client reads and what `unread` brings next never overlap).
   [[nodiscard]] std::vector<FeedItem> after(const Cursor& after, std::size_t limit) const;
-  /// @brief The position of the last change polled.
+  /// @brief The position of the last change read.
   [[nodiscard]] const Cursor& position() const noexcept { return position_; }
 
  private:

@@ -366,12 +366,7 @@ void HttpServer::broadcast(const std::shared_ptr<const std::string>& text) {
 }
 
 void HttpServer::publish_changes() {
-  std::string text;
-  try {
-    text = api_.poll_changes();
-  } catch (const std::exception&) {
-    return;  // the store is busy or unreadable for now; the next poll reads again
-  }
+  std::string text = api_.poll_changes();
   if (!text.empty())
     broadcast(std::make_shared<const std::string>(std::move(text)));
 }

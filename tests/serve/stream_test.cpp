@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "change_feed.hpp"
-#include "fxstore/event_store.hpp"
-#include "kelo/calendar_events.hpp"
 #include "serve_fixture.hpp"
+#include "store_edits.hpp"
 
 namespace serve_test {
 namespace {
@@ -18,29 +17,6 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono;
 using namespace std::chrono_literals;
-
-// Revises the forecast of one stored Forex Factory event the way a refresh would (another
-// process writing the shared store), and returns its key and the new forecast text.
-std::pair<std::string, std::string> revise_a_forecast(const std::filesystem::path& store_file,
-                                                      int round) {
-  fxstore::EventStore store(store_file);
-  year_month_day day = kelo::local_today();
-  for (int tries = 0; tries < 10; ++tries, day = year_month_day{sys_days{day} + days{1}}) {
-    const fxstore::Period period{fxcore::EventSource::forex_factory, day, day};
-    fxcore::CalendarEvents events;
-    for (auto& stored : store.events(period))
-      if (!stored.gone)
-        events.push_back(std::move(stored.event));
-    if (events.empty())
-      continue;
-    fxcore::CalendarEvent& event = events[static_cast<std::size_t>(round) % events.size()];
-    event.forecast.text = std::to_string(round) + ".77%";
-    event.forecast.value = round + 0.77;
-    (void)store.save(period, events);
-    return {fxcore::event_key(event), event.forecast.text};
-  }
-  throw std::runtime_error("no stored events to revise");
-}
 
 bool is_revision(const StreamEvent& event, const std::pair<std::string, std::string>& change) {
   if (event.event != "revised")
@@ -58,7 +34,7 @@ fxserve::Cursor cursor_of(const std::string& id) {
 
 class StreamTest : public ServeSuite {
  protected:
-  static std::filesystem::path store_file() { return root() / "store.sqlite"; }
+  static std::string store_file() { return (root() / "store.sqlite").string(); }
 };
 
 TEST_F(StreamTest, AChangeArrivesWithinASecond) {
