@@ -16,7 +16,9 @@ int hex_digit(char c) {
   return -1;
 }
 
-// Whether `text` is UTF-8 without control characters (tab aside).
+// Whether `text` is UTF-8 without control characters (tab aside). Overlong forms, surrogates
+// and code points past U+10FFFF are not UTF-8 (RFC 3629): each lead byte allows only the second
+// bytes that avoid them.
 bool acceptable_text(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -28,19 +30,36 @@ bool acceptable_text(std::string_view text) {
       continue;
     }
     std::size_t length = 0;
-    if ((byte & 0xe0) == 0xc0 && byte >= 0xc2)
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xbf;
+    if (byte >= 0xc2 && byte <= 0xdf) {
       length = 2;
-    else if ((byte & 0xf0) == 0xe0)
+    } else if (byte >= 0xe0 && byte <= 0xef) {
       length = 3;
-    else if ((byte & 0xf8) == 0xf0 && byte <= 0xf4)
+      if (byte == 0xe0)
+        second_low = 0xa0;  // shorter forms fit in two bytes
+      else if (byte == 0xed)
+        second_high = 0x9f;  // U+D800..U+DFFF are surrogates
+    } else if (byte >= 0xf0 && byte <= 0xf4) {
       length = 4;
-    else
+      if (byte == 0xf0)
+        second_low = 0x90;
+      else if (byte == 0xf4)
+        second_high = 0x8f;  // past U+10FFFF
+    } else {
       return false;
+    }
     if (i + length > text.size())
       return false;
-    for (std::size_t k = 1; k < length; ++k)
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < second_low || second > second_high)
+      return false;
+    for (std::size_t k = 2; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
         return false;
+    // C1 controls (U+0080..U+009F) are control characters too.
+    if (byte == 0xc2 && second < 0xa0)
+      return false;
     i += length;
   }
   return true;

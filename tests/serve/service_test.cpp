@@ -169,6 +169,10 @@ TEST_F(ServiceTest, BadRequestsGetClearJsonErrors) {
       {"/v1/calendar?source=fx_street&impact=high", 400},
       {"/v1/calendar?tz=%ZZ", 400},
       {"/v1/calendar?tz=%00", 400},
+      // Not UTF-8 (an overlong "/", a surrogate) or a C1 control, in a parameter otherwise unread.
+      {"/v1/calendar?note=%C0%AF", 400},
+      {"/v1/calendar?note=%ED%A0%80", 400},
+      {"/v1/calendar?note=%C2%85", 400},
       {"/v1/next?limit=0", 400},
       {"/v1/changes", 400},
       {"/v1/changes?since=yesterday", 400},
