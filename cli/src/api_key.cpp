@@ -1,37 +1,17 @@
 #include "api_key.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
+#include "fxproduct/private_file.hpp"
 #include "whitespace.hpp"
 
 namespace fxcli {
 namespace {
 
-constexpr off_t largest_key_file = 64 * 1024;
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  [[nodiscard]] int get() const noexcept { return fd_; }
-
- private:
-  int fd_;
-};
+constexpr std::size_t largest_key_file = 64 * 1024;
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view reason) {
   throw KeyFileError("key file " + path.string() + ": " + std::string(reason));
@@ -55,32 +35,12 @@ std::string key_in(std::string_view text) {
 }  // namespace
 
 std::string read_key_file(const std::filesystem::path& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0)
-    refuse(path, std::strerror(errno));
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0)
-    refuse(path, std::strerror(errno));
-  if (!S_ISREG(status.st_mode))
-    refuse(path, "not a regular file");
-  if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0)
-    refuse(path, "readable by group or others; allow only its owner (chmod 600)");
-  if (status.st_size > largest_key_file)
-    refuse(path, "too large for a key file");
-
-  std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t count = ::read(file.get(), text.data() + filled, text.size() - filled);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count < 0)
-      refuse(path, std::strerror(errno));
-    if (count == 0)
-      break;
-    filled += static_cast<std::size_t>(count);
+  std::string text;
+  try {
+    text = fxproduct::read_private_file(path, largest_key_file);
+  } catch (const fxproduct::PrivateFileError& refusal) {
+    refuse(path, refusal.what());
   }
-  text.resize(filled);
   std::string key = key_in(text);
   if (key.empty())
     refuse(path, "holds no key");

@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include "fxproduct/private_file.hpp"
 
 namespace fxserve {
 namespace {
@@ -78,21 +79,13 @@ void create_token_file(const fs::path& path, const std::string& token) {
 }
 
 std::string read_token_file(const fs::path& path) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (file.get() < 0)
-    refuse(path, std::strerror(errno));
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-    refuse(path, "not a regular file");
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    refuse(path, "group or others may read it (chmod 600)");
-  if (status.st_size > 4096)
-    refuse(path, "too large for a token file");
-  std::array<char, 4096> buffer{};
-  const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-  if (got < 0)
-    refuse(path, std::strerror(errno));
-  std::string_view text(buffer.data(), static_cast<std::size_t>(got));
+  std::string whole;
+  try {
+    whole = fxproduct::read_private_file(path, 4096);
+  } catch (const fxproduct::PrivateFileError& refusal) {
+    refuse(path, refusal.what());
+  }
+  std::string_view text = whole;
   text = text.substr(0, text.find('\n'));
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
     text.remove_suffix(1);

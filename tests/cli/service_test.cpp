@@ -89,7 +89,7 @@ TEST(Service, KeyFileMustBePrivateToItsOwner) {
   const auto shared = run_fxdesk({"--key-file", key_file(folder, 0644).string(), "--service",
                                   service.endpoint(), "calendar", "today"});
   EXPECT_TRUE(shared.exited_with(2)) << shared.describe();
-  EXPECT_NE(shared.err.find("readable by group or others"), std::string::npos) << shared.err;
+  EXPECT_NE(shared.err.find("open to group or others"), std::string::npos) << shared.err;
   EXPECT_TRUE(shared.out.empty());
   expect_key_nowhere(shared);
   EXPECT_TRUE(service.requests().empty());

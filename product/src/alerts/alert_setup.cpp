@@ -1,15 +1,11 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <toml++/toml.h>
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include "fxproduct/alert_setup.hpp"
+#include "fxproduct/private_file.hpp"
 #include "fxproduct/zones.hpp"
 
 namespace fxproduct {
@@ -17,52 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr off_t largest_setup_file = 256 * 1024;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const noexcept { return fd_; }
-
- private:
-  int fd_;
-};
+constexpr std::size_t largest_setup_file = 256 * 1024;
 
 // The file's text, refused when others could read its secrets.
 std::string private_text(const fs::path& file) {
-  const std::string name = file.string();
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0)
-    throw AlertSetupError("alerts file " + name + ": " + std::strerror(errno));
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0)
-    throw AlertSetupError("alerts file " + name + ": " + std::strerror(errno));
-  if (!S_ISREG(status.st_mode))
-    throw AlertSetupError("alerts file " + name + ": not a regular file");
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    throw AlertSetupError("alerts file " + name +
-                          ": open to group or others; it holds secrets, allow only its owner "
-                          "(chmod 600)");
-  if (status.st_size > largest_setup_file)
-    throw AlertSetupError("alerts file " + name + ": too large");
-  std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t count = ::read(fd.get(), text.data() + filled, text.size() - filled);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      break;
-    filled += static_cast<std::size_t>(count);
+  try {
+    return read_private_file(file, largest_setup_file);
+  } catch (const PrivateFileError& refusal) {
+    throw AlertSetupError("alerts file " + file.string() + ": " + refusal.what());
   }
-  text.resize(filled);
-  return text;
 }
 
 // Reads one table's settings, naming the file and the setting in every refusal.
