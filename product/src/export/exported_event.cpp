@@ -45,17 +45,6 @@ std::string number_text(double number) {
   return {text, result.ptr};
 }
 
-int decimals_of(const fxcore::Figure& figure) {
-  const std::string_view text = figure.text;
-  const auto point = text.find('.');
-  if (point == std::string_view::npos)
-    return 0;
-  int count = 0;
-  for (auto i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    ++count;
-  return count;
-}
-
 std::string forecast_word(std::span<const fxcore::CalendarEvent> events) {
   const bool all_fx_street =
       !events.empty() && std::all_of(events.begin(), events.end(), [](const auto& event) {

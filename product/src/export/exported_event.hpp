@@ -35,9 +35,6 @@ struct ExportedEvent {
 /// The shortest text that reads back as `number` ("137", "0.4", "-2.1").
 [[nodiscard]] std::string number_text(double number);
 
-/// How many digits the figure's text writes after its decimal point ("0.25%" gives 2).
-[[nodiscard]] int decimals_of(const fxcore::Figure& figure);
-
 /// "Consensus" when every event is FX Street's (its word for the forecast), else "Forecast".
 [[nodiscard]] std::string forecast_word(std::span<const fxcore::CalendarEvent> events);
 

@@ -17,6 +17,7 @@
 #include "fxproduct/export/look.hpp"
 #include "matcher/matcher.hpp"
 #include "output_file.hpp"
+#include "surprise/figure_decimals.hpp"
 
 namespace fxproduct {
 namespace {
@@ -96,7 +97,7 @@ class Formats {
 
  private:
   static std::string number_format_of(const fxcore::Figure& figure) {
-    const int decimals = exporting::decimals_of(figure);
+    const int decimals = decimals_of(figure);
     std::string format = decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0')
                                       : std::string("0");
     if (figure.unit.empty())

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "near_names.hpp"
+#include "surprise/figure_decimals.hpp"
 
 namespace fxproduct {
 namespace {
@@ -21,17 +22,6 @@ bool same_ignoring_case(std::string_view left, std::string_view right) {
       return false;
   }
   return true;
-}
-
-// Digits after the decimal point of the first number in `text` ("-2.10B" has two).
-int decimals_of(std::string_view text) {
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos)
-    return 0;
-  int count = 0;
-  for (std::size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    ++count;
-  return count;
 }
 
 // Every indicator of `source` the store holds, as (currency, name).
@@ -58,7 +48,7 @@ const std::vector<std::string>& history_fields() {
 std::optional<double> surprise(const fxcore::Figure& actual, const fxcore::Figure& forecast) {
   if (!actual.value || !forecast.value || actual.unit != forecast.unit)
     return std::nullopt;
-  const int decimals = std::min(std::max(decimals_of(actual.text), decimals_of(forecast.text)), 9);
+  const int decimals = std::min(std::max(decimals_of(actual), decimals_of(forecast)), 9);
   const double scale = std::pow(10.0, decimals);
   const double rounded = std::round((*actual.value - *forecast.value) * scale) / scale;
   return rounded == 0.0 ? 0.0 : rounded;  // no "-0"

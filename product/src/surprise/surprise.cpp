@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "figure_decimals.hpp"
 #include "fxproduct/history.hpp"
 
 namespace fxproduct {
@@ -32,17 +33,6 @@ std::string family_of(const std::string& unit) {
 double base_value(double value, const std::string& unit) {
   const double scale = count_scale(unit);
   return scale > 0 ? value * scale : value;
-}
-
-// Digits after the decimal point of the number in `text` ("-2.10B" has two).
-int decimals_of(std::string_view text) {
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos)
-    return 0;
-  int count = 0;
-  for (std::size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    ++count;
-  return count;
 }
 
 double rounded(double value, int decimals) {
@@ -90,7 +80,7 @@ std::optional<Deviation> deviation(const fxcore::Figure& actual, const fxcore::F
     return std::nullopt;
   // The forecast in the actual's unit carries as many more decimals as the units are apart.
   const int shift = static_cast<int>(std::lround(std::log10(actual_scale / forecast_scale)));
-  const int decimals = std::max(decimals_of(actual.text), decimals_of(forecast.text) + shift);
+  const int decimals = std::max(decimals_of(actual), decimals_of(forecast) + shift);
   const double forecast_in_unit = *forecast.value * forecast_scale / actual_scale;
   return Deviation{rounded(*actual.value - forecast_in_unit, decimals), actual.unit};
 }
