@@ -1,11 +1,11 @@
 #include "file_identity.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -32,25 +32,46 @@ std::int32_t big_endian_at(const std::array<unsigned char, header_size>& header,
 }
 
 // The first bytes of the file; fewer when it is shorter.
+//
+// Read through SQLite's own file layer, not with open() and close(): closing any descriptor of a
+// file drops every POSIX lock this process holds on it, the shared lock of its open connections
+// included. Another process closing its last connection would then take the store for unused,
+// and delete the write-ahead log and its index under our connections, which would go on reading
+// an old snapshot and writing into a deleted log. SQLite's layer keeps such a descriptor open
+// until the process's locks on the file are gone. The caller has seen a regular file here, so
+// the blocking open cannot wait on a fifo.
 std::size_t read_header(const fs::path& path, std::array<unsigned char, header_size>& header) {
-  // O_NONBLOCK: a fifo put in the store's place must not hang the program.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (descriptor < 0) {
-    throw StoreError("cannot read the event store " + path.string() + ": " +
-                         std::generic_category().message(errno),
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  // The layer reads its options after the name's end, so the name must be made by SQLite.
+  const std::unique_ptr<const char, void (*)(const char*)> name(
+      sqlite3_create_filename(path.c_str(), "", "", 0, nullptr),
+      [](const char* made) { sqlite3_free_filename(made); });
+  const std::unique_ptr<sqlite3_file, void (*)(sqlite3_file*)> file(
+      static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile)), [](sqlite3_file* opened) {
+        if (opened != nullptr && opened->pMethods != nullptr)
+          opened->pMethods->xClose(opened);
+        sqlite3_free(opened);
+      });
+  if (!name || !file)
+    throw StoreError("cannot read the event store " + path.string() + ": out of memory",
+                     SQLITE_NOMEM);
+  std::memset(file.get(), 0, static_cast<std::size_t>(vfs->szOsFile));
+  int opened_as = 0;
+  const int opened = vfs->xOpen(vfs, name.get(), file.get(),
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened_as);
+  if (opened != SQLITE_OK) {
+    throw StoreError("cannot read the event store " + path.string() + ": " + sqlite3_errstr(opened),
                      SQLITE_CANTOPEN);
   }
-  std::size_t filled = 0;
-  while (filled < header.size()) {
-    const ssize_t got = ::read(descriptor, header.data() + filled, header.size() - filled);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(descriptor);
-  return filled;
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file.get(), &size) != SQLITE_OK)
+    size = 0;
+  const auto length = static_cast<std::size_t>(
+      std::clamp<sqlite3_int64>(size, 0, static_cast<sqlite3_int64>(header_size)));
+  if (length > 0 &&
+      file->pMethods->xRead(file.get(), header.data(), static_cast<int>(length), 0) != SQLITE_OK)
+    return 0;
+  return length;
 }
 
 // The columns of `table`, empty when there is no such table.

@@ -154,5 +154,29 @@ TEST_F(ReliabilityTest, TwoWritersOnOneStoreKeepEverySave) {
             std::to_string((2 * saves_each - 1) * events_per_save));
 }
 
+// The forecasts a store holds for the test month: one tag when one whole save is there.
+std::set<std::string> tags_in(EventStore& store) {
+  std::set<std::string> tags;
+  for (const StoredEvent& stored : store.events(saved_month()))
+    tags.insert(stored.event.forecast.text);
+  return tags;
+}
+
+TEST_F(ReliabilityTest, AnOpenConnectionSeesAndKeepsSavesAfterTheStoreIsOpenedBesideIt) {
+  EventStore held(path);
+  (void)held.save(saved_month(), month_tagged("first"), at(14h));
+  // The store opened again in this process, as a refresh or a second view does, and closed.
+  { const EventStore again(path); }
+  // Another process saves and ends: it must not take the store for one nobody else has open
+  // (which removes the write-ahead log from under the connection still open here).
+  ChildProcess writer({writer_path(), path.string(), "other", "1"});
+  ASSERT_EQ(writer.wait(), 0);
+
+  EXPECT_EQ(tags_in(held), std::set<std::string>{"other-1"});
+  (void)held.save(saved_month(), month_tagged("last"), at(15h));
+  EventStore reopened(path);
+  EXPECT_EQ(tags_in(reopened), std::set<std::string>{"last"});
+}
+
 }  // namespace
 }  // namespace fxstore::testing
