@@ -1,11 +1,15 @@
 // The service under load on loopback, the real program on the offline demo source:
 //   BM_CalendarWeek: GET /v1/calendar?period=week from 50 keep-alive clients at once; requests a
-//     second and the 99th percentile of the answer time.
+//     second and the 99th percentile of the answer time as the clients see them. The clients
+//     share the machine's cores with the service and read 100 KB answers, so on a small machine
+//     they are the bound: the service's own CPU time per request (from /proc) and the 99th
+//     percentile of its own answer times (from its /metrics histogram) say what it can do.
 //   BM_StreamFanOut: 500 stream clients held open; the memory they add to the service and the
 //     time until a change reaches the last of them.
 // Page faults are this (client) process's; the service's memory is read from /proc.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/connect.hpp>
@@ -18,9 +22,12 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fxstore/event_store.hpp"
@@ -56,6 +63,47 @@ struct Service {
     std::ifstream file(folder.path() / "token");
     std::getline(file, token);
     std::this_thread::sleep_for(5s);  // the first round of fetches
+  }
+  /// The service's CPU time so far, user and system.
+  [[nodiscard]] double cpu_seconds() const {
+    std::ifstream stat("/proc/" + std::to_string(process->pid()) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+      if (index == 14 || index == 15)
+        ticks += std::stod(field);
+      if (index == 15)
+        break;
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  /// The service's histogram of calendar answer times: (upper bound in seconds, answers at or
+  /// under it), in the order of its buckets.
+  [[nodiscard]] std::vector<std::pair<double, double>> calendar_buckets() const {
+    net::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(tcp::endpoint{net::ip::make_address("127.0.0.1"), process->port()});
+    http::request<http::empty_body> request{http::verb::get, "/metrics", 11};
+    request.set(http::field::host, "127.0.0.1");
+    request.set(http::field::authorization, "Bearer " + token);
+    http::write(stream, request);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    std::vector<std::pair<double, double>> buckets;
+    std::istringstream lines(response.body());
+    const std::string prefix = "fxdesk_request_seconds_bucket{route=\"calendar\",le=\"";
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(prefix))
+        continue;
+      const std::string bound =
+          line.substr(prefix.size(), line.find('"', prefix.size()) - prefix.size());
+      buckets.emplace_back(bound == "+Inf" ? 1e9 : std::stod(bound),
+                           std::stod(line.substr(line.rfind(' ') + 1)));
+    }
+    return buckets;
   }
   [[nodiscard]] long rss_kib() const {
     std::ifstream status("/proc/" + std::to_string(process->pid()) + "/status");
@@ -129,6 +177,8 @@ void BM_CalendarWeek(benchmark::State& state) {
   const int per_round = static_cast<int>(state.range(0));
   std::vector<double> latencies;
   double seconds_total = 0;
+  const double cpu_before = running.cpu_seconds();
+  const auto buckets_before = running.calendar_buckets();
   fxbench::PageFaultCounter faults(state);
   for (auto _ : state) {
     net::io_context io;
@@ -146,6 +196,26 @@ void BM_CalendarWeek(benchmark::State& state) {
   state.counters["answered"] = static_cast<double>(latencies.size());
   state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds_total;
   state.counters["p99_ms"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+  const double answered = static_cast<double>(latencies.size());
+  const double service_us = (running.cpu_seconds() - cpu_before) * 1e6 / answered;
+  state.counters["service_cpu_us_per_request"] = service_us;
+  state.counters["service_requests_per_cpu_s"] = 1e6 / service_us;
+  // The bucket the service's own 99th percentile falls in, over this run's answers.
+  const auto buckets_after = running.calendar_buckets();
+  double service_p99_ms = 0;
+  if (!buckets_after.empty()) {
+    // No bucket before the first calendar request: none counted then.
+    const auto counted_before = [&](std::size_t i) {
+      return buckets_before.size() == buckets_after.size() ? buckets_before[i].second : 0.0;
+    };
+    const double total = buckets_after.back().second - counted_before(buckets_after.size() - 1);
+    for (std::size_t i = 0; i < buckets_after.size(); ++i)
+      if (buckets_after[i].second - counted_before(i) >= 0.99 * total) {
+        service_p99_ms = buckets_after[i].first * 1000;
+        break;
+      }
+  }
+  state.counters["service_p99_ms_at_most"] = service_p99_ms;
 }
 BENCHMARK(BM_CalendarWeek)->Arg(20'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
