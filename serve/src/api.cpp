@@ -642,7 +642,9 @@ Reply Api::health(std::size_t stream_clients) {
              {"reachable", !store_problem_},
              {"error", store_problem_ ? Json(store_problem_->message) : Json(nullptr)},
              {"since", store_problem_ ? Json(fxproduct::iso_instant(store_problem_->since))
-                                      : Json(nullptr)}};
+                                      : Json(nullptr)},
+             {"repair", store_.repair() ? Json(fxstore::describe(*store_.repair(), store_file_))
+                                        : Json(nullptr)}};
   Reply reply = json_reply(Json{{"status", store_problem_ ? "store_unreachable" : "ok"},
                                 {"version", FXDESK_VERSION_STRING},
                                 {"source", keeper_.is_demo() ? "demo" : "scraping_service"},

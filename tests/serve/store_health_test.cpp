@@ -1,6 +1,6 @@
-// The service on a PostgreSQL store that goes away under it: the health answer says so (503,
-// with the reason and since when) while it is gone, and once the server is back the service
-// reads the change log on from where it stopped.
+// What the health answer says of the service's store: a damaged store it repaired on opening,
+// and a PostgreSQL store that goes away under it (503, with the reason and since when, while it
+// is gone; once the server is back the service reads the change log on from where it stopped).
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,41 @@ Answer health_when(unsigned short port, Ready ready, std::chrono::seconds limit)
   return answer;
 }
 
-TEST(StoreOutage, HealthSaysTheDatabaseIsGoneAndTheChangeLogGoesOnWhenItIsBack) {
+TEST(StoreHealth, ARepairMadeOnOpeningIsSaid) {
+  const fxtest::TemporaryFolder folder("fxdesk-serve");
+  const std::filesystem::path store = folder.path() / "store.sqlite";
+  {
+    using namespace std::chrono;
+    fxstore::EventStore made(store);
+    fxcore::CalendarEvents events(40);
+    for (std::size_t index = 0; index < events.size(); ++index) {
+      events[index].id = std::to_string(index + 1);
+      events[index].date = 2026y / March / day{static_cast<unsigned>(index % 28 + 1)};
+      events[index].currency = "USD";
+      events[index].name = "Indicator " + std::to_string(index);
+    }
+    (void)made.save({fxcore::EventSource::forex_factory, 2026y / March / 1, 2026y / March / 31},
+                    events);
+  }
+  {
+    // Every page after the schema's scribbled over: no row can be read.
+    std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::size_t>(file.tellg());
+    file.seekp(4096);
+    file << std::string(size - 4096, '\xA5');
+  }
+  ServeProcess service(
+      {"--store", store.string(), "--token-file", (folder.path() / "token").string()},
+      demo_environment(folder.path()));
+  const json health = json::parse(get(service.port(), "/v1/health").body);
+  const std::string repair = health["store"]["repair"];
+  EXPECT_NE(repair.find("the event store " + store.string() + " was damaged"), std::string::npos)
+      << repair;
+  EXPECT_EQ(health["store"]["reachable"], true);
+}
+
+TEST(StoreHealth, ADatabaseThatGoesAwayIsSaidAndTheChangeLogGoesOnWhenItIsBack) {
   std::unique_ptr<fxtest::PostgresServer> server;
   try {
     server = fxtest::PostgresServer::start();
