@@ -4,12 +4,10 @@
 
 #include "store_command.hpp"
 
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <system_error>
 
 #include "fxproduct/locations.hpp"
+#include "fxproduct/store_facts.hpp"
 #include "fxstore/maintenance.hpp"
 #include "fxstore/store_address.hpp"
 
@@ -38,27 +36,6 @@ fs::path existing_store(const RunContext& context) {
   return path;
 }
 
-std::string day_text(const std::optional<std::chrono::year_month_day>& day) {
-  if (!day)
-    return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day->year()),
-                static_cast<unsigned>(day->month()), static_cast<unsigned>(day->day()));
-  return text;
-}
-
-// "2026-03-11T14:00:00Z"
-std::string instant_text(const std::optional<std::chrono::sys_seconds>& instant) {
-  if (!instant)
-    return {};
-  const auto day = std::chrono::floor<std::chrono::days>(*instant);
-  const std::chrono::hh_mm_ss time{*instant - day};
-  char text[16];
-  std::snprintf(text, sizeof text, "T%02d:%02d:%02dZ", static_cast<int>(time.hours().count()),
-                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
-  return day_text(std::chrono::year_month_day{day}) + text;
-}
-
 Sheet sheet_of(const std::vector<std::pair<std::string, std::string>>& columns) {
   Sheet sheet;
   for (auto& [field, heading] : columns) {
@@ -69,13 +46,10 @@ Sheet sheet_of(const std::vector<std::pair<std::string, std::string>>& columns) 
 }
 
 Sheet info_sheet() {
-  return sheet_of({{"path", "Store"},
-                   {"layout", "Layout"},
-                   {"size_bytes", "Size (bytes)"},
-                   {"events", "Events"},
-                   {"oldest", "Oldest"},
-                   {"newest", "Newest"},
-                   {"last_save", "Last save"}});
+  std::vector<std::pair<std::string, std::string>> columns;
+  for (const fxproduct::StoreFactName& name : fxproduct::store_fact_names())
+    columns.emplace_back(name.field, name.heading);
+  return sheet_of(columns);
 }
 
 Sheet check_sheet() {
@@ -93,17 +67,10 @@ Sheet repair_sheet() {
 JobResult store_info(const RunContext& context) {
   const fs::path path = existing_store(context);
   const fxstore::EventStore store(path, {.create_folder = false});
-  const fxstore::StoreInfo info = store.info();
   JobResult result{info_sheet(), {}};
   if (const auto& repair = store.repair())
     result.note = repair_notice(*repair, path) + "\n";
-  result.sheet.rows.push_back({{"path", fxcore::Value(info.path.string())},
-                               {"layout", fxcore::Value(info.layout)},
-                               {"size_bytes", fxcore::Value(info.size_bytes)},
-                               {"events", fxcore::Value(info.events)},
-                               {"oldest", text_or_absent(day_text(info.oldest))},
-                               {"newest", text_or_absent(day_text(info.newest))},
-                               {"last_save", text_or_absent(instant_text(info.last_save))}});
+  result.sheet.rows.push_back(fxproduct::store_facts(store.info()));
   return result;
 }
 
