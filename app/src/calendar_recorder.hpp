@@ -70,6 +70,8 @@ class CalendarRecorder : public QObject {
 
   /// @brief The store, or null when none could be opened.
   [[nodiscard]] const std::shared_ptr<WindowStore>& store() const noexcept { return store_; }
+  /// @brief Saves the results of queries that start from now on into `store` (none: not saved).
+  void set_store(std::shared_ptr<WindowStore> store) noexcept { store_ = std::move(store); }
   /// @brief A recording for a query of `source` about to start.
   [[nodiscard]] std::shared_ptr<QueryRecording> begin(fxcore::EventSource source) const;
   /// @brief Takes in an ended query: its changes go to the log, a store failure to

@@ -23,6 +23,8 @@
 #include "eliding_label.hpp"
 #include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
+#include "fxstore/store_address.hpp"
+#include "fxstore/store_error.hpp"
 #include "glance_strip.hpp"
 #include "key_store.hpp"
 #include "message_relay.hpp"
@@ -30,6 +32,7 @@
 #include "release_tracking.hpp"
 #include "settings_dialog.hpp"
 #include "street_calendar_view.hpp"
+#include "window_store.hpp"
 
 namespace fxdesk {
 namespace {
@@ -126,6 +129,10 @@ MainWindow::MainWindow(WindowOptions options)
   // status line, and notes about single rows (a tentative time) are no news for the status bar.
   connect(relay_, &MessageRelay::message, this,
           [this](const QString& area, const QString& line) { add_message(area, line, false); });
+  if (options.remember_settings)
+    store_address_ = saved_store_address();
+  if (options.tracking.store_path.empty())
+    options.tracking.store_path = WindowStore::path_of(store_address_);
   tracking_ = new ReleaseTracking(*this, *source_, *zones_, *forex_calendar_, *street_calendar_,
                                   options.tracking);
   connect(tracking_, &ReleaseTracking::message, this,
@@ -207,16 +214,19 @@ void MainWindow::show_startup_warnings(const QString& warnings) {
   warnings_button_->show();
 }
 
+std::unique_ptr<SettingsDialog> MainWindow::settings_dialog(QWidget* parent) {
+  return std::make_unique<SettingsDialog>(choices(), tracking_->store_facts(), *keys_, parent);
+}
+
 void MainWindow::open_settings() {
-  SettingsDialog dialog(choices(), *keys_, this);
-  while (dialog.exec() == QDialog::Accepted) {
+  const auto dialog = settings_dialog(this);
+  while (dialog->exec() == QDialog::Accepted) {
     try {
-      apply_choices(dialog.choices());
+      apply_choices(dialog->choices());
       save_settings();
       return;
     } catch (const std::invalid_argument& error) {
-      QMessageBox::warning(this, QStringLiteral("Service address"),
-                           QString::fromUtf8(error.what()));
+      QMessageBox::warning(this, QStringLiteral("Settings"), QString::fromUtf8(error.what()));
     }
   }
 }
@@ -240,6 +250,8 @@ QString area_group(const Area& area) {
   return QStringLiteral("areas/") + area.slug();
 }
 
+const QString store_address_key = QStringLiteral("store/address");
+
 }  // namespace
 
 WindowChoices MainWindow::choices() const {
@@ -248,10 +260,19 @@ WindowChoices MainWindow::choices() const {
   choices.remember_key = remember_key_;
   choices.page_zone = zones_->page_zone().id();
   choices.display_zone = zones_->display_zone().id();
+  choices.store_address = store_address_;
   return choices;
 }
 
 void MainWindow::apply_choices(const WindowChoices& choices) {
+  const bool new_store = choices.store_address != store_address_;
+  if (new_store) {
+    try {
+      (void)fxstore::parse_store_address(choices.store_address);
+    } catch (const fxstore::StoreError& refused) {
+      throw std::invalid_argument(refused.what());
+    }
+  }
   apply_source(choices.source);
   zones_->set_page_zone(QTimeZone(choices.page_zone));
   zones_->set_display_zone(QTimeZone(choices.display_zone));
@@ -274,6 +295,10 @@ void MainWindow::apply_choices(const WindowChoices& choices) {
                                    .arg(answer.reason));
     });
   }
+  if (new_store) {
+    store_address_ = choices.store_address;
+    tracking_->use_store(WindowStore::path_of(store_address_));
+  }
 }
 
 void MainWindow::save_settings() {
@@ -293,6 +318,7 @@ void MainWindow::save_settings() {
   settings->setValue(QStringLiteral("zones/page"), QString::fromUtf8(zones_->page_zone().id()));
   settings->setValue(QStringLiteral("zones/display"),
                      QString::fromUtf8(zones_->display_zone().id()));
+  settings->setValue(store_address_key, QString::fromStdString(store_address_));
   if (const int tab = areas_->currentIndex(); tab >= 0)
     settings->setValue(QStringLiteral("window/tab"), area_list_[std::size_t(tab)]->slug());
   settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
@@ -340,6 +366,20 @@ bool MainWindow::restore_settings() {
   }
   remember_key_ = settings->value(QStringLiteral("source/remember_key")).toBool();
   return remember_key_;
+}
+
+std::string MainWindow::saved_store_address() {
+  std::string address =
+      settings_file()->value(store_address_key).toString().trimmed().toStdString();
+  try {
+    (void)fxstore::parse_store_address(address);
+  } catch (const fxstore::StoreError& refused) {
+    add_message(QString(), QStringLiteral("The saved event store address is not used: %1; the "
+                                          "default store is.")
+                               .arg(QString::fromUtf8(refused.what())));
+    address.clear();
+  }
+  return address;
 }
 
 void MainWindow::read_stored_key(bool then_load) {

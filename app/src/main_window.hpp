@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "area.hpp"
@@ -99,14 +100,19 @@ class MainWindow : public QMainWindow {
   void load_all();
 
   /// @brief Saves what stays between runs: source and service address (never the key), theme,
-  /// both time zones, each area's filters, the open tab and the window's geometry.
+  /// both time zones, the event store's address, each area's filters, the open tab and the
+  /// window's geometry.
   void save_settings();
   /// @brief The choices the settings dialog edits, as in force.
   [[nodiscard]] WindowChoices choices() const;
-  /// @brief Puts `choices` in force as the settings dialog does: source, time zones, and the key
-  /// stored in or removed from the keyring. Throws std::invalid_argument (changing nothing) for
-  /// a service address the libraries refuse.
+  /// @brief Puts `choices` in force as the settings dialog does: source, time zones, the key
+  /// stored in or removed from the keyring, and the event store reopened when its address
+  /// changed. Throws std::invalid_argument (changing nothing) for a service address the libraries
+  /// refuse, or a store address carrying a password.
   void apply_choices(const WindowChoices& choices);
+  /// @brief The settings dialog as "Settings…" opens it: the choices in force and the facts of
+  /// the store in use. The caller owns it: a `parent` must outlive it.
+  [[nodiscard]] std::unique_ptr<SettingsDialog> settings_dialog(QWidget* parent = nullptr);
   /// @brief The keyring the key is remembered in.
   KeyStore& key_store() noexcept { return *keys_; }
 
@@ -150,6 +156,9 @@ class MainWindow : public QMainWindow {
   /// @brief Restores what `save_settings` saved; true when the areas should wait for the key
   /// from the keyring before their first query.
   bool restore_settings();
+  /// @brief The store address the last window saved; empty (the default store) when none was,
+  /// or when it carries a password, which is then said in Messages but never shown.
+  std::string saved_store_address();
   void read_stored_key(bool then_load);
   void build_menus();
   /// @brief Keeps the window on the screen it is on after restoring a saved geometry.
@@ -163,6 +172,8 @@ class MainWindow : public QMainWindow {
   DisplayZones* zones_;
   KeyStore* keys_;
   bool remember_key_ = false;
+  /// The event store's address as chosen; empty for the default store.
+  std::string store_address_;
   MessageRelay* relay_;
   QTabWidget* areas_;
   GlanceStrip* glance_ = nullptr;

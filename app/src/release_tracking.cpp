@@ -31,6 +31,7 @@
 #include "events_panel.hpp"
 #include "fetch_pool.hpp"
 #include "forex_calendar_view.hpp"
+#include "fxstore/store_address.hpp"
 #include "history_pane.hpp"
 #include "kelo/calendar_events.hpp"
 #include "record_filter_proxy.hpp"
@@ -219,24 +220,43 @@ ReleaseTracking::ReleaseTracking(QMainWindow& window, DataSource& source, Displa
 ReleaseTracking::~ReleaseTracking() = default;
 
 void ReleaseTracking::open_store(const std::filesystem::path& path) {
-  QString problem;
+  const std::string shown = fxstore::shown_address(path.native());
+  QString line;
+  store_problem_.clear();
   try {
     store_ = std::make_shared<WindowStore>(path);
-    if (const auto aside = store_->set_aside())
-      problem = QStringLiteral(
-                    "The event store could not be read (%1) and was moved to %2; a "
-                    "fresh store was started.")
-                    .arg(QString::fromStdString(aside->reason),
-                         QString::fromStdString(aside->moved_to.string()));
+    if (const auto repair = store_->repair())
+      line = QString::fromStdString(fxstore::describe(*repair, shown));
   } catch (const std::exception& failure) {
-    problem = QStringLiteral("The event store could not be opened: %1")
-                  .arg(QString::fromUtf8(failure.what()));
+    store_.reset();
+    store_problem_ = std::string("The event store could not be opened: ") + failure.what();
+    line = QString::fromStdString(store_problem_);
   }
-  if (problem.isEmpty())
+  if (line.isEmpty())
     return;
   // Queued: the window hears `message` once this object is built.
   QMetaObject::invokeMethod(
-      this, [this, problem] { emit message(area_name, problem); }, Qt::QueuedConnection);
+      this, [this, line] { emit message(area_name, line); }, Qt::QueuedConnection);
+}
+
+void ReleaseTracking::use_store(const std::filesystem::path& path) {
+  open_store(path);
+  recorder_->set_store(store_);
+  if (store_)
+    emit message(area_name,
+                 QStringLiteral("Releases are now kept in %1.")
+                     .arg(QString::fromStdString(fxstore::shown_address(path.native()))));
+  fill_demo_history_if_needed();
+}
+
+StoreFacts ReleaseTracking::store_facts() const {
+  if (!store_)
+    return {{}, store_problem_};
+  try {
+    return {store_->facts(), {}};
+  } catch (const std::exception& failure) {
+    return {{}, std::string("The event store cannot be read: ") + failure.what()};
+  }
 }
 
 ReleaseRefresher& ReleaseTracking::refresher(fxcore::EventSource source) noexcept {

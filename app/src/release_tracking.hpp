@@ -15,6 +15,7 @@
 
 #include "alert_engine.hpp"
 #include "fxcore/calendar_event.hpp"
+#include "window_store.hpp"
 
 class QAction;
 class QDockWidget;
@@ -38,7 +39,6 @@ class ForexCalendarView;
 class HistoryPane;
 class ReleaseRefresher;
 class StreetCalendarView;
-class WindowStore;
 struct Theme;
 
 /// @brief Where the tracking keeps its data, and the clock it runs on.
@@ -69,6 +69,11 @@ class ReleaseTracking : public QObject {
 
   /// @brief The store, or null when none could be opened.
   [[nodiscard]] const std::shared_ptr<WindowStore>& store() const noexcept { return store_; }
+  /// @brief The facts of the store in use, or why there are none.
+  [[nodiscard]] StoreFacts store_facts() const;
+  /// @brief Keeps releases in the store at `path` from now on (a query already running still
+  /// saves into the one it started with); `message` says what went wrong, if anything.
+  void use_store(const std::filesystem::path& path);
   [[nodiscard]] ChangeLog& change_log() noexcept { return *log_; }
   [[nodiscard]] ChangesPanel& changes_panel() noexcept { return *changes_panel_; }
   [[nodiscard]] HistoryPane& history() noexcept { return *history_; }
@@ -110,6 +115,8 @@ class ReleaseTracking : public QObject {
   std::function<std::chrono::sys_seconds()> clock_;
   std::unique_ptr<QSettings> settings_;
   std::shared_ptr<WindowStore> store_;
+  /// @brief Why no store could be opened; empty when one is open.
+  std::string store_problem_;
   ChangeLog* log_;
   CalendarRecorder* recorder_;
   ChangesPanel* changes_panel_;

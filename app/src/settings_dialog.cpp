@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
 #include "key_store.hpp"
+#include "store_settings_box.hpp"
 
 namespace fxdesk {
 namespace {
@@ -28,7 +30,8 @@ QComboBox* zone_picker(const QByteArray& chosen, QWidget* parent) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(const WindowChoices& choices, KeyStore& keys, QWidget* parent)
+SettingsDialog::SettingsDialog(const WindowChoices& choices, const StoreFacts& store_in_use,
+                               KeyStore& keys, QWidget* parent)
     : QDialog(parent),
       keys_(keys),
       demo_(
@@ -40,7 +43,9 @@ SettingsDialog::SettingsDialog(const WindowChoices& choices, KeyStore& keys, QWi
       address_(new QLineEdit(this)),
       page_zone_(zone_picker(choices.page_zone, this)),
       display_zone_(zone_picker(choices.display_zone, this)),
-      hint_(new QLabel(this)) {
+      hint_(new QLabel(this)),
+      store_(new StoreSettingsBox(choices.store_address, store_in_use, this)),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setWindowTitle(QStringLiteral("Settings"));
   const SourceSettings& settings = choices.source;
   demo_->setObjectName(QStringLiteral("sourceDemo"));
@@ -87,14 +92,17 @@ SettingsDialog::SettingsDialog(const WindowChoices& choices, KeyStore& keys, QWi
   form->addRow(QStringLiteral("Forex Factory page zone"), page_zone_);
   form->addRow(QStringLiteral("Display zone"), display_zone_);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(store_, &StoreSettingsBox::acceptable_changed, buttons_->button(QDialogButtonBox::Ok),
+          &QPushButton::setEnabled);
+  buttons_->button(QDialogButtonBox::Ok)->setEnabled(store_->acceptable());
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(hint_);
-  layout->addWidget(buttons);
+  layout->addWidget(store_);
+  layout->addWidget(buttons_);
 
   connect(service_, &QRadioButton::toggled, this, &SettingsDialog::update_hint);
   connect(api_key_, &QLineEdit::textChanged, this, &SettingsDialog::update_hint);
@@ -110,7 +118,12 @@ WindowChoices SettingsDialog::choices() const {
   choices.remember_key = remember_->isChecked() && remember_->isEnabled();
   choices.page_zone = page_zone_->currentData().toByteArray();
   choices.display_zone = display_zone_->currentData().toByteArray();
+  choices.store_address = store_->address();
   return choices;
+}
+
+bool SettingsDialog::can_accept() const {
+  return buttons_->button(QDialogButtonBox::Ok)->isEnabled();
 }
 
 QString SettingsDialog::keyring_note() const {

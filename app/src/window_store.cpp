@@ -1,6 +1,7 @@
 #include "window_store.hpp"
 
 #include "fxproduct/locations.hpp"
+#include "fxproduct/store_facts.hpp"
 
 namespace fxdesk {
 
@@ -8,23 +9,21 @@ std::filesystem::path WindowStore::default_path() {
   return fxproduct::default_store_path(fxproduct::StoreKind::live);
 }
 
-namespace {
-
-// The store's path, its folder made first when it is fxdesk's own data folder.
-const std::filesystem::path& with_own_folder(const std::filesystem::path& path) {
-  if (path == WindowStore::default_path())
-    std::filesystem::create_directories(path.parent_path());
-  return path;
+std::filesystem::path WindowStore::path_of(std::string_view address) {
+  return address.empty() ? default_path() : std::filesystem::path(address);
 }
 
-}  // namespace
-
 WindowStore::WindowStore(const std::filesystem::path& path)
-    : path_(path), store_(with_own_folder(path)) {}
+    : path_(path), store_(path, {.create_folder = path == default_path()}) {}
 
-std::optional<fxstore::SetAside> WindowStore::set_aside() const {
+std::optional<fxstore::Repair> WindowStore::repair() const {
   const std::lock_guard lock(mutex_);
-  return store_.set_aside();
+  return store_.repair();
+}
+
+fxcore::Record WindowStore::facts() const {
+  const std::lock_guard lock(mutex_);
+  return fxproduct::store_facts(store_.info());
 }
 
 fxstore::SaveResult WindowStore::save(const fxstore::Period& period,

@@ -10,13 +10,22 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "fxcore/calendar_event.hpp"
+#include "fxcore/record.hpp"
 #include "fxstore/event_store.hpp"
 
 namespace fxdesk {
+
+/// @brief What the settings show of the store in use: its facts, or why there are none.
+struct StoreFacts {
+  /// @brief `WindowStore::facts`; empty when `problem` says why there are none.
+  fxcore::Record facts;
+  std::string problem;
+};
 
 /// @brief One `fxstore::EventStore` behind a lock, so that a query's thread can save its result
 /// while the UI thread reads an indicator's history. Held by `std::shared_ptr`: a query still
@@ -26,14 +35,22 @@ class WindowStore {
   /// @brief The event store every front end shares: "events.sqlite" in fxdesk's data folder.
   [[nodiscard]] static std::filesystem::path default_path();
 
-  /// @brief Opens (or creates) the store at `path`; an unusable file is set aside by the store.
+  /// @brief The store an address chosen in the settings names: the default store when empty.
+  [[nodiscard]] static std::filesystem::path path_of(std::string_view address);
+
+  /// @brief Opens (or creates) the store at `path`, a file's path or a database's address (see
+  /// fxstore/store_address.hpp); damage found is repaired by the store. Only the default store's
+  /// folder is made when missing: a typed path's missing folder is a typing error.
   /// @throws fxstore::StoreError when no store can be opened there.
   explicit WindowStore(const std::filesystem::path& path);
 
-  /// @brief Where the store's file is.
+  /// @brief Where the store is, as it was given.
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
-  /// @brief What the store did with a file it could not read, if it found one.
-  [[nodiscard]] std::optional<fxstore::SetAside> set_aside() const;
+  /// @brief What the store did about damage it found, if it found some.
+  [[nodiscard]] std::optional<fxstore::Repair> repair() const;
+  /// @brief `fxproduct::store_facts` of the store.
+  /// @throws fxstore::StoreError when the store cannot be read.
+  [[nodiscard]] fxcore::Record facts() const;
 
   /// @brief `fxstore::EventStore::save`, stamped with `now`.
   [[nodiscard]] fxstore::SaveResult save(const fxstore::Period& period,

@@ -22,6 +22,7 @@
 #include "main_window.hpp"
 #include "news_view.hpp"
 #include "records_panel.hpp"
+#include "release_tracking.hpp"
 #include "settings_dialog.hpp"
 #include "street_calendar_view.hpp"
 #include "window_fixture.hpp"
@@ -103,7 +104,8 @@ TEST_F(SavedSettings, WithoutAKeyringTheBoxSaysWhyAndTheKeyStaysInMemory) {
   choices.source = {fxdesk::SourceKind::service, "in-memory-key", {}};
   window->apply_choices(choices);
 
-  fxdesk::SettingsDialog dialog(window->choices(), window->key_store());
+  fxdesk::SettingsDialog dialog(window->choices(), window->tracking().store_facts(),
+                                window->key_store());
   QSignalSpy checked(&dialog, &fxdesk::SettingsDialog::keyring_checked);
   dialog.remember_box().setChecked(true);
   ASSERT_TRUE(fxdesk::wait_until([&] { return checked.count() > 0; }, 30s));
