@@ -1,7 +1,7 @@
-// The event store in the window's settings: the facts of the store in use as `fxdesk store info`
-// gives them (or why there are none), a new address used at once and by the next window, an
-// address carrying a password refused and kept nowhere, and the repair of a damaged store said
-// on the status line and in Messages.
+// The event store in the window's settings: the facts of the store in use (a file or a database)
+// as `fxdesk store info` gives them, or why there are none; a new address used at once and by
+// the next window; an address carrying a password refused and kept nowhere; and the repair of a
+// damaged store said on the status line and in Messages.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 #include "fxstore/event_store.hpp"
 #include "main_window.hpp"
+#include "postgres_server.hpp"
 #include "release_tracking.hpp"
 #include "settings_dialog.hpp"
 #include "store_settings_box.hpp"
@@ -111,6 +112,28 @@ TEST_F(StoreSettings, ShowTheFactsOfTheStoreInUseOrWhyThereAreNone) {
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("events")), nullptr);
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
   }
+}
+
+// A database chosen in the settings: its facts are the store's own, its address as given (it
+// carries no password: libpq reads it from PGPASSFILE), and nothing for the days it lacks.
+TEST_F(StoreSettings, ADatabaseChosenInTheSettingsShowsItsFacts) {
+  std::string why_not;
+  fxtest::PostgresServer* server = fxtest::shared_postgres(why_not);
+  if (server == nullptr)
+    GTEST_SKIP() << "no PostgreSQL server: " << why_not;
+  const std::string address = server->fresh_database();
+  auto window = window_on(folder_.path() / "events.sqlite");
+  fxdesk::WindowChoices choices = window->choices();
+  choices.store_address = address;
+  window->apply_choices(choices);
+  ASSERT_TRUE(window->tracking().store()) << window->messages().toStdString();
+
+  const auto dialog = window->settings_dialog();
+  EXPECT_EQ(dialog->store_box().address(), address);
+  EXPECT_EQ(fact(*dialog, "path").toStdString(), address);
+  EXPECT_EQ(fact(*dialog, "events"), QStringLiteral("0"));
+  EXPECT_EQ(fact(*dialog, "oldest"), QString());
+  EXPECT_EQ(fact(*dialog, "last_save"), QString());
 }
 
 TEST_F(StoreSettings, ANewAddressIsUsedAtOnceAndByTheNextWindow) {
