@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "on_demand_pool.hpp"
+
 namespace fxdemo {
 namespace {
 
@@ -85,21 +87,14 @@ LoopbackServer::LoopbackServer(Handler handler, const std::string& address, cons
   impl.port = impl.server->bind_to_any_port(address);
   if (impl.port <= 0)
     throw std::runtime_error("the loopback server could not listen on " + address);
+  // Workers start as connections need them: a program that asks one page starts one.
+  impl.server->new_task_queue = [] { return new OnDemandPool(CPPHTTPLIB_THREAD_POOL_COUNT); };
+  // The socket listens already: connections wait in its backlog until the thread accepts them.
   impl.thread = std::thread([&impl] {
     impl.server->listen_after_bind();
     std::lock_guard lock(impl.mutex);
     impl.listen_ended = true;
   });
-  for (;;) {
-    if (impl.server->is_running())
-      break;
-    {
-      std::lock_guard lock(impl.mutex);
-      if (impl.listen_ended)
-        break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -108,6 +103,16 @@ LoopbackServer::~LoopbackServer() {
     impl_->stopping = true;
   }
   impl_->stopping_signal.notify_all();
+  // A server told to stop before its thread began listening would listen on for ever: wait for
+  // it to begin (long done, unless the object lived only a moment).
+  while (!impl_->server->is_running()) {
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (impl_->listen_ended)
+        break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   impl_->server->stop();
   shut_down_connections_on(impl_->port);
   if (impl_->thread.joinable())
