@@ -7,11 +7,22 @@
 #include <QTimeZone>
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace fxproduct {
 namespace {
 
 using namespace std::chrono;
+
+// Lets the cache be searched by a string_view, without making a string of it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept {
+    return std::hash<std::string_view>{}(name);
+  }
+};
 
 QByteArray bytes(std::string_view text) {
   return {text.data(), static_cast<qsizetype>(text.size())};
@@ -50,8 +61,17 @@ std::string quoted_prefix(std::string_view text) {
   return shown;
 }
 
+// Each thread keeps the zones it has named: building a zone from its name looks it up again
+// every time, and a calendar converts every event's time. Only known zones are kept, so the
+// cache holds at most the database's names.
 QTimeZone zone_named(std::string_view name) {
-  return QTimeZone(bytes(name));
+  thread_local std::unordered_map<std::string, QTimeZone, NameHash, std::equal_to<>> known;
+  if (const auto found = known.find(name); found != known.end())
+    return found->second;
+  QTimeZone zone(bytes(name));
+  if (zone.isValid())
+    known.emplace(std::string(name), zone);
+  return zone;
 }
 
 QDate qt_date(year_month_day date) {
