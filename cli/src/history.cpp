@@ -59,19 +59,24 @@ fxstore::EventStore open_store(const fs::path& file, bool named_by_user) {
 
 }  // namespace
 
-Sheet read_history(const HistoryRequest& request) {
+fxstore::EventStore open_history_store(const HistoryRequest& request) {
   const fs::path file = request.store_file.value_or(fxproduct::default_store_path(
       request.demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
-  if (request.demo && !request.store_file) {
+  const bool demo_store = request.demo && !request.store_file;
+  if (demo_store)
     fs::create_directories(file.parent_path());  // our own data folder
-    (void)fxproduct::fill_demo_history(
-        file, fxproduct::today_in(fxproduct::default_page_zone),
-        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-  }
   // Only the data folder is made when missing: a folder typed with --db must exist.
-  const fxstore::EventStore store = open_store(file, request.store_file.has_value());
+  fxstore::EventStore store = open_store(file, request.store_file.has_value());
   if (const auto& repair = store.repair())
     std::cerr << repair_notice(*repair, file) << std::endl;
+  if (demo_store)
+    (void)fxproduct::fill_demo_history(
+        store, file, fxproduct::today_in(fxproduct::default_page_zone),
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+  return store;
+}
+
+Sheet read_history(const fxstore::EventStore& store, const HistoryRequest& request) {
   const fxproduct::History history = fxproduct::read_history(
       store, {request.source, request.currency, request.name, request.view});
   if (history.name.empty() && !history.near_names.empty())

@@ -9,6 +9,7 @@
 
 #include "calendar_sheet.hpp"
 #include "fxcore/calendar_event.hpp"
+#include "fxstore/event_store.hpp"
 #include "sheet.hpp"
 
 namespace fxcli {
@@ -36,10 +37,17 @@ struct HistoryRequest {
   CalendarView view;
 };
 
-/// @brief The stored releases of `request`'s indicator, oldest first, with the fields of
-/// `calendar_sheet` plus "surprise" (actual minus forecast, absent unless both are numbers).
-/// Throws `fxstore::StoreError` when the store cannot be opened.
-[[nodiscard]] Sheet read_history(const HistoryRequest& request);
+/// @brief The event store `request` reads, opened (and checked) once for the whole command: the
+/// demo source's store is filled with the demo's past releases when it is new, and a repair
+/// made on opening is reported on standard error. Throws `fxstore::StoreError` when the store
+/// cannot be opened, and `UsageError` when a file named with --db is no store or its folder is
+/// missing.
+[[nodiscard]] fxstore::EventStore open_history_store(const HistoryRequest& request);
+
+/// @brief The stored releases of `request`'s indicator in `store`, oldest first, with the
+/// fields of `calendar_sheet` plus "surprise" (actual minus forecast, absent unless both are
+/// numbers).
+[[nodiscard]] Sheet read_history(const fxstore::EventStore& store, const HistoryRequest& request);
 
 /// @brief The rows of an empty history, for a command that failed.
 [[nodiscard]] Sheet empty_history(const CalendarView& view);

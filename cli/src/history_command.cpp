@@ -4,7 +4,6 @@
 
 #include "calendar_options.hpp"
 #include "command.hpp"
-#include "fxproduct/locations.hpp"
 #include "fxproduct/surprise.hpp"
 #include "fxstore/event_store.hpp"
 #include "history.hpp"
@@ -26,13 +25,11 @@ void add_surprise_columns(Sheet& sheet) {
 
 // The rows of `sheet`, one indicator's releases as the store gives them, with the surprise
 // figures measured on the same releases.
-void add_surprise_figures(Sheet& sheet, const HistoryRequest& request) {
+void add_surprise_figures(Sheet& sheet, const fxstore::EventStore& store,
+                          const HistoryRequest& request) {
   add_surprise_columns(sheet);
   if (sheet.rows.empty())
     return;
-  const std::filesystem::path file = request.store_file.value_or(fxproduct::default_store_path(
-      request.demo ? fxproduct::StoreKind::demo : fxproduct::StoreKind::live));
-  const fxstore::EventStore store(file, {.create_folder = false});
   const auto text_of = [&first = sheet.rows.front()](std::string_view field) {
     const fxcore::Value* value = first.find(field);
     const std::string* text = value != nullptr ? value->if_text() : nullptr;
@@ -98,8 +95,9 @@ void add_history_command(CommandLine& line) {
                    [request](const RunContext& context) mutable {
                      request.store_file = context.store_file;
                      request.demo = context.demo;
-                     Sheet sheet = read_history(request);
-                     add_surprise_figures(sheet, request);
+                     const fxstore::EventStore store = open_history_store(request);
+                     Sheet sheet = read_history(store, request);
+                     add_surprise_figures(sheet, store, request);
                      return JobResult{std::move(sheet), {}};
                    },
                    empty_history_with_surprises(request.view)};

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <filesystem>
 
+namespace fxstore {
+class EventStore;
+}  // namespace fxstore
+
 namespace fxproduct {
 
 /// @brief The day the demo history stops before: the Sunday on or before the first day of
@@ -23,6 +27,14 @@ namespace fxproduct {
 /// @throws fxstore::StoreError when the store cannot be opened or written, and
 /// std::system_error when the lock file cannot be made.
 std::size_t fill_demo_history(const std::filesystem::path& store_file,
+                              std::chrono::year_month_day today, std::chrono::sys_seconds now);
+
+/// @brief `fill_demo_history` of a store the caller has opened already, `store_file` being its
+/// file (the lock file goes beside it): for a front end that reads the store next, so that it
+/// is opened and checked once.
+/// @throws fxstore::StoreError when the store cannot be read or written, and
+/// std::system_error when the lock file cannot be made.
+std::size_t fill_demo_history(fxstore::EventStore& store, const std::filesystem::path& store_file,
                               std::chrono::year_month_day today, std::chrono::sys_seconds now);
 
 }  // namespace fxproduct

@@ -40,16 +40,8 @@ class FileLock {
   int descriptor_;
 };
 
-}  // namespace
-
-year_month_day demo_history_end(year_month_day today) {
-  return week_start(today.year() / today.month() / 1);
-}
-
-std::size_t fill_demo_history(const std::filesystem::path& store_file, year_month_day today,
-                              sys_seconds now) {
-  const FileLock lock(std::filesystem::path(store_file) += ".fill-lock");
-  fxstore::EventStore store(store_file);
+// The fill itself, under the lock beside the store.
+std::size_t fill_locked(fxstore::EventStore& store, year_month_day today, sys_seconds now) {
   const year_month_day end = demo_history_end(today);
   const year_month_day first{sys_days{end} - days{730}};
   std::size_t added = 0;
@@ -60,6 +52,29 @@ std::size_t fill_demo_history(const std::filesystem::path& store_file, year_mont
     added += store.import_releases(fxdemo::two_years_of_releases(source, end), now);
   }
   return added;
+}
+
+std::filesystem::path lock_file_of(const std::filesystem::path& store_file) {
+  return std::filesystem::path(store_file) += ".fill-lock";
+}
+
+}  // namespace
+
+year_month_day demo_history_end(year_month_day today) {
+  return week_start(today.year() / today.month() / 1);
+}
+
+std::size_t fill_demo_history(const std::filesystem::path& store_file, year_month_day today,
+                              sys_seconds now) {
+  const FileLock lock(lock_file_of(store_file));
+  fxstore::EventStore store(store_file);
+  return fill_locked(store, today, now);
+}
+
+std::size_t fill_demo_history(fxstore::EventStore& store, const std::filesystem::path& store_file,
+                              year_month_day today, sys_seconds now) {
+  const FileLock lock(lock_file_of(store_file));
+  return fill_locked(store, today, now);
 }
 
 }  // namespace fxproduct
