@@ -104,6 +104,8 @@ nlohmann::ordered_json json_value(const Value& value) {
 
 nlohmann::ordered_json json_object(const Sheet& sheet, const fxcore::Record& row) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  // The object keeps its members in a vector: room for every field at once.
+  object.get_ref<nlohmann::ordered_json::object_t&>().reserve(sheet.fields.size());
   for (const auto& field : sheet.fields)
     object[field] = json_value(field_of(row, field));
   return object;
@@ -230,16 +232,21 @@ std::string format_csv(const Sheet& sheet) {
 }
 
 std::string format_json(const Sheet& sheet, bool lines) {
-  if (lines) {
-    std::string out;
-    for (const auto& row : sheet.rows)
-      out.append(json_text(json_object(sheet, row))).push_back('\n');
-    return out;
+  // One row's object at a time: the text is what dumping the whole array gives, without the
+  // array of every row's objects held in memory at once.
+  std::string out;
+  if (!lines)
+    out.push_back('[');
+  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
+    if (!lines && i > 0)
+      out.push_back(',');
+    out.append(json_text(json_object(sheet, sheet.rows[i])));
+    if (lines)
+      out.push_back('\n');
   }
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
-  for (const auto& row : sheet.rows)
-    array.push_back(json_object(sheet, row));
-  return json_text(array) + "\n";
+  if (!lines)
+    out.append("]\n");
+  return out;
 }
 
 }  // namespace fxcli
