@@ -47,6 +47,7 @@ std::vector<std::string> command_environment(const fxtest::TemporaryFolder& fold
 
 std::vector<char*> pointers_to(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
   for (std::string& text : texts)
     pointers.push_back(text.data());
   pointers.push_back(nullptr);
@@ -79,7 +80,7 @@ rusage run_fxdesk(std::vector<std::string> arguments, std::vector<std::string>& 
   return usage;
 }
 
-void BM_Command(benchmark::State& state, std::vector<std::string> arguments) {
+void BM_Command(benchmark::State& state, const std::vector<std::string>& arguments) {
   const fxtest::TemporaryFolder folder("fxdesk-cli-bench");
   std::vector<std::string> environment = command_environment(folder);
   (void)run_fxdesk(arguments, environment);  // fills the demo store for history
