@@ -7,6 +7,7 @@
 #include "brellin/brellin.hpp"
 #include "calendar_sheet.hpp"
 #include "fxproduct/comparison.hpp"
+#include "fxproduct/zones.hpp"
 #include "kelo/calendar_events.hpp"
 #include "matcher/matcher.hpp"
 #include "time_zones.hpp"
@@ -87,6 +88,7 @@ Sheet comparison_sheet() {
                   "date",
                   "time",
                   "zone",
+                  "instant",
                   "currency",
                   "impact",
                   "forex_factory_event",
@@ -155,6 +157,9 @@ Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& 
       continue;
     const ShownTime when =
         release.forex_factory ? shown_time(left, ff.view) : shown_time(right, fxs.view);
+    const auto instant = release.forex_factory
+                             ? fxproduct::release_instant(left, ff.view.page_zone)
+                             : fxproduct::release_instant(right, fxs.view.page_zone);
     const std::string differences = differences_text(release);
     const std::string status = status_of(release);
     summary.paired += release.paired() ? 1 : 0;
@@ -168,6 +173,7 @@ Comparison fetch_comparison(const ComparisonRequest& request, const PageSource& 
         {"date", when.date ? Value(format_date(*when.date)) : Value()},
         {"time", when.time_of_day ? Value(clock_text(*when.time_of_day)) : Value()},
         {"zone", Value(request.view.display_zone)},
+        {"instant", instant ? Value(fxproduct::iso_instant(*instant)) : Value()},
         {"currency", text_or_absent(release.forex_factory ? left.currency : right.currency)},
         {"impact", release.forex_factory ? Value(fxcore::to_string(left.impact)) : Value()},
         {"forex_factory_event", text_or_absent(left.name)},

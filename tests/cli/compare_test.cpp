@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <ctime>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 
 #include "brellin/brellin.hpp"
 #include "fxdemo/pages.hpp"
@@ -66,14 +70,30 @@ TEST(Compare, DisplayZoneOnlyMovesTheShownTimesNotThePairing) {
     return parsed_json(result.out);
   };
   const auto new_york = in_zone("America/New_York");
+  // The week before the clock change: New York is five hours behind UTC.
+  for (const auto& row : new_york) {
+    SCOPED_TRACE(row.dump());
+    if (row["time"].is_null()) {
+      EXPECT_TRUE(row["instant"].is_null());
+      continue;
+    }
+    const std::string date = row["date"];
+    const std::string time = row["time"];
+    std::tm shown{};
+    std::istringstream(date + " " + time) >> std::get_time(&shown, "%Y-%m-%d %H:%M");
+    shown.tm_hour += 5;
+    std::array<char, 32> utc{};
+    (void)std::strftime(utc.data(), utc.size(), "%Y-%m-%dT%H:%M:00Z", (::timegm(&shown), &shown));
+    EXPECT_EQ(row["instant"], std::string(utc.data()));
+  }
   for (const std::string zone : {"Europe/London", "Asia/Tokyo"}) {
     SCOPED_TRACE(zone);
     const auto shown = in_zone(zone);
     ASSERT_EQ(shown.size(), new_york.size());
     for (std::size_t row = 0; row < shown.size(); ++row) {
       SCOPED_TRACE(shown[row].dump());
-      for (const char* field : {"status", "differences", "forex_factory_event", "fx_street_event",
-                                "time_difference_minutes"})
+      for (const char* field : {"status", "differences", "instant", "forex_factory_event",
+                                "fx_street_event", "time_difference_minutes"})
         EXPECT_EQ(shown[row][field], new_york[row][field]) << field;
       EXPECT_EQ(shown[row]["zone"], zone);
     }
