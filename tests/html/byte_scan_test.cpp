@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/byte_scan.hpp"
@@ -91,6 +94,19 @@ TEST(ByteScan, FlawsAreRepairedWhereverTheyFall) {
       page.append(text).append("</p>");
       EXPECT_EQ(Document(page).find_first("p").raw_text(), expected) << at;
     }
+  }
+}
+
+// Plain ASCII whose strides end exactly at the end of the input: the check stops there and reads
+// no byte past it (the input here is a buffer of its own size, so a sanitizer sees any over-read).
+TEST(ByteScan, PlainInputEndingOnAStrideIsReadToItsEndAndNoFurther) {
+  for (std::size_t length = 7; length <= 100; ++length) {
+    std::string page = "<p>";
+    page.append(length - 7, 'a').append("</p>");
+    const auto exact = std::make_unique<char[]>(page.size());
+    std::memcpy(exact.get(), page.data(), page.size());
+    const Document document(std::string_view(exact.get(), page.size()));
+    EXPECT_EQ(document.find_first("p").raw_text(), std::string(length - 7, 'a')) << length;
   }
 }
 

@@ -66,6 +66,8 @@ std::size_t first_flaw(std::string_view text) noexcept {
         break;
       pos += 32;
     }
+    if (pos == text.size())
+      break;
 #endif
     // Eight ASCII bytes without NUL at a time: the common case for markup.
     if (text.size() - pos >= 8) {
