@@ -79,41 +79,42 @@ class EventReading {
     event_ = CalendarEvent{};
     time_.reset();
     cells_ = 0;
+    impact_cell_ = Element();
+    detail_cell_ = Element();
   }
   void any_cell(const Element& cell) {
-    // The class attribute is looked into before it is split: most cells are neither.
+    // The class attribute is looked into before it is split: most cells are neither. The last
+    // cell of each kind decides; it is read once the row ends.
     const std::string_view classes = cell.attribute("class").value_or("");
     if (classes.find("calendar__impact") != std::string_view::npos &&
         cell.has_class("calendar__impact"))
-      event_.impact = read_impact(cell);
+      impact_cell_ = cell;
     else if (classes.find("calendar__detail") != std::string_view::npos &&
-             cell.has_class("calendar__detail")) {
-      event_.detail_url = detail_link(cell, page_address_);
-      cells_ |= has_detail;
-    }
+             cell.has_class("calendar__detail"))
+      detail_cell_ = cell;
   }
   void name(std::string text) { event_.name = std::move(text); }
-  void date(const std::string& text) {
+  void date(const Element&, std::string_view text) {
     last_day_ = read_day(text, reference_day_);
     seen_date_ = true;
   }
-  void time(std::string text) {
-    time_ = read_time(std::move(text));
+  void time(const Element&, std::string_view text) {
+    time_ = read_time(std::string(text));
     last_time_ = carried(*time_);
   }
   void carried_time() { time_ = last_time_ ? last_time_ : TimeReading{}; }
   void currency(std::string text) { event_.currency = std::move(text); }
-  void actual(const Element& cell, std::string text) {
-    event_.actual = fxcore::read_figure_text(std::move(text));
+  void actual(const Element& cell, std::string_view text) {
+    event_.actual = fxcore::read_figure_text(std::string(text));
     event_.actual.mark = read_outcome(cell);
     cells_ |= has_actual;
   }
-  void forecast(const Element&, std::string text) {
-    event_.forecast = fxcore::read_figure_text(std::move(text));
+  void forecast(const Element&, std::string_view text) {
+    event_.forecast = fxcore::read_figure_text(std::string(text));
     cells_ |= has_forecast;
   }
-  void previous(const Element& cell, std::string text) {
-    event_.previous = fxcore::read_figure_text(std::move(text));
+  void previous(const Element& cell, std::string_view text) {
+    event_.previous = fxcore::read_figure_text(std::string(text));
     event_.previous.mark = read_outcome(cell);
     event_.previous_revised_from = read_revised_from(cell);
     cells_ |= has_previous;
@@ -122,6 +123,12 @@ class EventReading {
   void end_row(const Element& row, bool kept) {
     if (!kept)
       return;
+    if (impact_cell_)
+      event_.impact = read_impact(impact_cell_);
+    if (detail_cell_) {
+      event_.detail_url = detail_link(detail_cell_, page_address_);
+      cells_ |= has_detail;
+    }
     if (seen_date_)  // also for a row without a date cell, or with an empty one
       event_.date = last_day_;
     if (time_) {
@@ -145,6 +152,8 @@ class EventReading {
 
   CalendarEvent event_;
   std::optional<TimeReading> time_;  // absent: the row has no time cell
+  Element impact_cell_;
+  Element detail_cell_;
   unsigned char cells_ = 0;
   // Carried down the rows as the records carry their date and time texts: the day by every
   // row with a non-empty date cell, the time by every row with a non-empty time cell.

@@ -27,16 +27,16 @@ namespace {
 
 // "MonJan 6" -> "Mon Jan 6": the first weekday abbreviation found is taken out wherever it
 // stands and put in front, followed by one blank. A date without one stays as it is.
-std::string set_weekday_apart(const std::string& date) {
+std::string set_weekday_apart(std::string_view date) {
   static constexpr std::array<std::string_view, 7> weekdays = {"Mon", "Tue", "Wed", "Thu",
                                                                "Fri", "Sat", "Sun"};
   for (const std::string_view weekday : weekdays) {
-    if (date.find(weekday) == std::string::npos)
+    if (date.find(weekday) == std::string_view::npos)
       continue;
     std::string rest;
     rest.reserve(date.size());
     for (std::size_t pos = 0; pos < date.size();) {
-      if (std::string_view(date).substr(pos, weekday.size()) == weekday) {
+      if (date.substr(pos, weekday.size()) == weekday) {
         pos += weekday.size();
       } else {
         rest.push_back(date[pos++]);
@@ -47,7 +47,7 @@ std::string set_weekday_apart(const std::string& date) {
     result.append(fxcore::trim(rest));
     return result;
   }
-  return date;
+  return std::string(date);
 }
 
 // The event records, read from the shared walk: the page's texts, the figures through the
@@ -61,16 +61,16 @@ class RecordReading {
   void begin_row() { row_ = Row{}; }
   void any_cell(const Element&) {}
   void name(std::string text) { row_.name = std::move(text); }
-  void date(const std::string& text) { last_valid_date_ = set_weekday_apart(text); }
-  void time(std::string text) {
-    last_valid_time_ = text;
-    row_.time = std::move(text);
+  void date(const Element&, std::string_view text) { last_valid_date_ = set_weekday_apart(text); }
+  void time(const Element&, std::string_view text) {
+    last_valid_time_ = std::string(text);
+    row_.time = std::string(text);
   }
   void carried_time() { row_.time = last_valid_time_; }
   void currency(std::string text) { row_.currency = std::move(text); }
-  void actual(const Element&, const std::string& text) { row_.actual = figure(text); }
-  void forecast(const Element&, const std::string& text) { row_.forecast = figure(text); }
-  void previous(const Element&, const std::string& text) { row_.previous = figure(text); }
+  void actual(const Element&, std::string_view text) { row_.actual = figure(text); }
+  void forecast(const Element&, std::string_view text) { row_.forecast = figure(text); }
+  void previous(const Element&, std::string_view text) { row_.previous = figure(text); }
 
   void end_row(const Element&, bool kept) {
     if (!kept)
@@ -102,7 +102,7 @@ class RecordReading {
     Value previous{0};
   };
 
-  Value figure(const std::string& text) const {
+  Value figure(std::string_view text) const {
     try {
       return client_.convert_to_float(text);
     } catch (const std::exception& error) {

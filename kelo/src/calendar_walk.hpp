@@ -7,26 +7,70 @@
 // rich events everything the page says about the event. Both are made by this one walk, so they
 // can never disagree on which rows there are.
 //
+// A row's cells are every cell below it, those of nested tables included, so a cell is a cell of
+// each row around it. Of the cells of one kind in a row, only one decides what the row says (the
+// first event cell with a text, the last of the others), so the walk finds that one by the
+// cells' words and the lengths of their texts, and the reading is told once per kind and row:
+// what a reading does with a cell is done once for the row, never once for each cell around it.
+//
 // A `Reading` has, for each row with cells:
 //   begin_row();
-//   any_cell(cell);                 every cell, before the word tests
+//   any_cell(cell);                 every cell, before the word tests (cheap: no text is read)
 //   name(text);                     the first event cell with a non-empty text
-//   date(text);                     a date cell with a non-empty text (the walk carries it)
-//   time(text);                     a time cell with a non-empty text
-//   carried_time();                 an empty time cell: the last time above, if any
-//   currency(text);                 a currency cell (a later one overwrites)
-//   actual(cell, text), forecast(cell, text), previous(cell, text)
+//   date(cell, text);               the last date cell with a non-empty text (the walk carries it)
+//   time(cell, text);               the last time cell with a non-empty text
+//   carried_time();                 after it, when the last time cell is empty: the last time
+//                                   above, if any
+//   currency(text);                 the last currency cell
+//   actual(cell, text), forecast(cell, text), previous(cell, text): the last of each
 //   end_row(row, kept);             kept: the row names an event and has a currency or a time
-// and, if `Reading::kReadsEveryCell` is false, any_cell is not called.
+// and, if `Reading::kReadsEveryCell` is false, any_cell is not called. Texts are views into the
+// rows' shared texts, valid during the walk.
 
 #include <cstddef>
+#include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "cell_words.hpp"
 #include "html/document.hpp"
 
 namespace kelo::detail {
+
+// The cell of each kind that decides what a row says.
+struct RowParts {
+  std::optional<std::size_t> name, date, time, filled_time, currency, actual, forecast, previous;
+};
+
+inline RowParts find_row_parts(const CalendarRows& rows, std::size_t row) {
+  const std::span<const fxcore::html::Element> cells = rows.cells_of(row);
+  RowParts parts;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const unsigned words = rows.words_of(row, c);
+    auto has = [words](CellWord word) { return (words & word) != 0; };
+    auto filled = [&] { return !rows.text_of(cells[c]).empty(); };
+    if (!parts.name && has(word_event)) {
+      if (filled())
+        parts.name = c;
+    } else if (has(word_date)) {
+      if (filled())
+        parts.date = c;
+    } else if (has(word_time)) {
+      parts.time = c;
+      if (filled())
+        parts.filled_time = c;
+    } else if (has(word_currency)) {
+      parts.currency = c;
+    } else if (has(word_actual)) {
+      parts.actual = c;
+    } else if (has(word_forecast)) {
+      parts.forecast = c;
+    } else if (has(word_previous)) {
+      parts.previous = c;
+    }
+  }
+  return parts;
+}
 
 template <typename Reading>
 void walk_calendar_rows(const CalendarRows& rows, Reading& reading) {
@@ -39,48 +83,33 @@ void walk_calendar_rows(const CalendarRows& rows, Reading& reading) {
       continue;  // header rows and the like
 
     reading.begin_row();
-    bool named = false;
-    bool has_currency = false;
-    bool has_time = false;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const fxcore::html::Element& cell = cells[c];
-      if constexpr (Reading::kReadsEveryCell)
+    if constexpr (Reading::kReadsEveryCell) {
+      for (const fxcore::html::Element& cell : cells)
         reading.any_cell(cell);
-      const unsigned words = rows.words_of(row, c);
-      auto has = [words](CellWord word) { return (words & word) != 0; };
-      if (!named && has(word_event)) {
-        std::string text = cell.text();
-        if (!text.empty()) {
-          named = true;
-          reading.name(std::move(text));
-        }
-      } else if (has(word_date)) {
-        std::string text = cell.text();
-        if (!text.empty())
-          reading.date(std::move(text));
-      } else if (has(word_time)) {
-        std::string text = cell.text();
-        if (text.empty()) {
-          has_time = time_carried;
-          reading.carried_time();
-        } else {
-          has_time = true;
-          time_carried = true;
-          reading.time(std::move(text));
-        }
-      } else if (has(word_currency)) {
-        std::string text = cell.text();
-        has_currency = !text.empty();
-        reading.currency(std::move(text));
-      } else if (has(word_actual)) {
-        reading.actual(cell, cell.text());
-      } else if (has(word_forecast)) {
-        reading.forecast(cell, cell.text());
-      } else if (has(word_previous)) {
-        reading.previous(cell, cell.text());
-      }
     }
-    reading.end_row(rows.row(row), named && (has_currency || has_time));
+    const RowParts parts = find_row_parts(rows, row);
+    auto text = [&](std::size_t c) { return rows.text_of(cells[c]); };
+    if (parts.name)
+      reading.name(std::string(text(*parts.name)));
+    if (parts.date)
+      reading.date(cells[*parts.date], text(*parts.date));
+    if (parts.filled_time) {
+      time_carried = true;
+      reading.time(cells[*parts.filled_time], text(*parts.filled_time));
+    }
+    if (parts.time != parts.filled_time)
+      reading.carried_time();
+    if (parts.currency)
+      reading.currency(std::string(text(*parts.currency)));
+    if (parts.actual)
+      reading.actual(cells[*parts.actual], text(*parts.actual));
+    if (parts.forecast)
+      reading.forecast(cells[*parts.forecast], text(*parts.forecast));
+    if (parts.previous)
+      reading.previous(cells[*parts.previous], text(*parts.previous));
+    const bool has_currency = parts.currency && !text(*parts.currency).empty();
+    const bool has_time = parts.time && time_carried;
+    reading.end_row(rows.row(row), parts.name && (has_currency || has_time));
   }
 }
 

@@ -19,7 +19,8 @@ unsigned CellWordFinder::find(const fxcore::html::Element& cell) const {
   return words_.in(cell);
 }
 
-CalendarRows::CalendarRows(fxcore::html::Element calendar_table) : rows_(calendar_table) {
+CalendarRows::CalendarRows(fxcore::html::Element calendar_table)
+    : rows_(calendar_table), texts_(calendar_table) {
   static const CellWordFinder finder;
   finder.find_each(rows_.cells(), words_);
 }

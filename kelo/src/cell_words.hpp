@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "html/document.hpp"
+#include "html/element_texts.hpp"
 #include "html/markup_words.hpp"
 #include "html/table_rows.hpp"
 
@@ -62,9 +64,14 @@ class CalendarRows {
   [[nodiscard]] unsigned words_of(std::size_t row, std::size_t cell) const noexcept {
     return words_[rows_.first_cell_of(row) + cell];
   }
+  /// `element.text()` of the table or an element in it, made once for the whole table.
+  [[nodiscard]] std::string_view text_of(const fxcore::html::Element& element) const noexcept {
+    return texts_.of(element);
+  }
 
  private:
   fxcore::html::TableRows rows_;
+  fxcore::html::ElementTexts texts_;
   std::vector<std::uint32_t> words_;  // by position in rows_.cells()
 };
 

@@ -28,6 +28,7 @@
 namespace fxcore::html {
 
 class Document;
+class ElementTexts;
 class MarkupSearch;
 class MarkupWords;
 class NamedDescendants;
@@ -99,6 +100,7 @@ class Element {
 
  private:
   friend class Document;
+  friend class ElementTexts;
   friend class MarkupSearch;
   friend class MarkupWords;
   friend class NamedDescendants;
@@ -144,6 +146,7 @@ class Document {
 
  private:
   friend class Element;
+  friend class ElementTexts;
   friend class MarkupSearch;
   friend class MarkupWords;
   friend class NamedDescendants;

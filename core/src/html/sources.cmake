@@ -2,6 +2,7 @@
 target_sources(fxcore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/character_references.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/element_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup.hpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markup_words.cpp

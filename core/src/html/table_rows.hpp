@@ -22,7 +22,7 @@ namespace fxcore::html {
 /// cell; a page nested deeper than four levels is not a calendar but an attack (a parser without
 /// such a bound spends time quadratic in the page's size), and reading it costs no more than a
 /// few times a clean page of the same size.
-inline constexpr std::size_t kMaxTableNesting = 4;
+inline constexpr std::size_t kMaxTableNesting = 16;
 
 /// Every `tr` at or below a root, in document order, and for each row every `td` below it at any
 /// depth (rows and cells of nested tables included), within `kMaxTableNesting` levels of tables.
