@@ -11,6 +11,7 @@
 #include "calendar_events_reader.hpp"
 #include "calendar_table.hpp"
 #include "calendar_walk.hpp"
+#include "cell_memo.hpp"
 #include "cell_words.hpp"
 #include "embedded_events.hpp"
 #include "embedded_fill.hpp"
@@ -94,29 +95,29 @@ class EventReading {
       detail_cell_ = cell;
   }
   void name(std::string text) { event_.name = std::move(text); }
-  void date(const Element&, std::string_view text) {
-    last_day_ = read_day(text, reference_day_);
+  void date(const Element& cell, std::string_view text) {
+    last_day_ = days_.of(cell, [&](const Element&) { return read_day(text, reference_day_); });
     seen_date_ = true;
   }
-  void time(const Element&, std::string_view text) {
-    time_ = read_time(std::string(text));
+  void time(const Element& cell, std::string_view text) {
+    time_ = times_.of(cell, [&](const Element&) { return read_time(std::string(text)); });
     last_time_ = carried(*time_);
   }
   void carried_time() { time_ = last_time_ ? last_time_ : TimeReading{}; }
   void currency(std::string text) { event_.currency = std::move(text); }
   void actual(const Element& cell, std::string_view text) {
-    event_.actual = fxcore::read_figure_text(std::string(text));
-    event_.actual.mark = read_outcome(cell);
+    event_.actual = figure(cell, text);
+    event_.actual.mark = outcomes_.of(cell, read_outcome);
     cells_ |= has_actual;
   }
-  void forecast(const Element&, std::string_view text) {
-    event_.forecast = fxcore::read_figure_text(std::string(text));
+  void forecast(const Element& cell, std::string_view text) {
+    event_.forecast = figure(cell, text);
     cells_ |= has_forecast;
   }
   void previous(const Element& cell, std::string_view text) {
-    event_.previous = fxcore::read_figure_text(std::string(text));
-    event_.previous.mark = read_outcome(cell);
-    event_.previous_revised_from = read_revised_from(cell);
+    event_.previous = figure(cell, text);
+    event_.previous.mark = outcomes_.of(cell, read_outcome);
+    event_.previous_revised_from = revisions_.of(cell, read_revised_from);
     cells_ |= has_previous;
   }
 
@@ -124,9 +125,10 @@ class EventReading {
     if (!kept)
       return;
     if (impact_cell_)
-      event_.impact = read_impact(impact_cell_);
+      event_.impact = impacts_.of(impact_cell_, read_impact);
     if (detail_cell_) {
-      event_.detail_url = detail_link(detail_cell_, page_address_);
+      event_.detail_url = details_.of(
+          detail_cell_, [this](const Element& cell) { return detail_link(cell, page_address_); });
       cells_ |= has_detail;
     }
     if (seen_date_)  // also for a row without a date cell, or with an empty one
@@ -145,6 +147,11 @@ class EventReading {
   [[nodiscard]] const std::vector<unsigned char>& row_cells() const noexcept { return row_cells_; }
 
  private:
+  fxcore::Figure figure(const Element& cell, std::string_view text) {
+    return figures_.of(cell,
+                       [&](const Element&) { return fxcore::read_figure_text(std::string(text)); });
+  }
+
   std::chrono::year_month_day reference_day_;
   std::string_view page_address_;
   fxcore::CalendarEvents events_;
@@ -154,6 +161,14 @@ class EventReading {
   std::optional<TimeReading> time_;  // absent: the row has no time cell
   Element impact_cell_;
   Element detail_cell_;
+  // What each cell read says, for the other rows the same cell decides.
+  CellMemo<std::optional<std::chrono::year_month_day>> days_;
+  CellMemo<TimeReading> times_;
+  CellMemo<fxcore::Figure> figures_;
+  CellMemo<fxcore::Outcome> outcomes_;
+  CellMemo<std::string> revisions_;
+  CellMemo<fxcore::Impact> impacts_;
+  CellMemo<std::string> details_;
   unsigned char cells_ = 0;
   // Carried down the rows as the records carry their date and time texts: the day by every
   // row with a non-empty date cell, the time by every row with a non-empty time cell.

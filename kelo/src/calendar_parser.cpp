@@ -12,6 +12,7 @@
 #include "calendar_parser.hpp"
 #include "calendar_table.hpp"
 #include "calendar_walk.hpp"
+#include "cell_memo.hpp"
 #include "cell_words.hpp"
 #include "console.hpp"
 #include "html/document.hpp"
@@ -61,16 +62,18 @@ class RecordReading {
   void begin_row() { row_ = Row{}; }
   void any_cell(const Element&) {}
   void name(std::string text) { row_.name = std::move(text); }
-  void date(const Element&, std::string_view text) { last_valid_date_ = set_weekday_apart(text); }
+  void date(const Element& cell, std::string_view text) {
+    last_valid_date_ = dates_.of(cell, [&](const Element&) { return set_weekday_apart(text); });
+  }
   void time(const Element&, std::string_view text) {
     last_valid_time_ = std::string(text);
     row_.time = std::string(text);
   }
   void carried_time() { row_.time = last_valid_time_; }
   void currency(std::string text) { row_.currency = std::move(text); }
-  void actual(const Element&, std::string_view text) { row_.actual = figure(text); }
-  void forecast(const Element&, std::string_view text) { row_.forecast = figure(text); }
-  void previous(const Element&, std::string_view text) { row_.previous = figure(text); }
+  void actual(const Element& cell, std::string_view text) { row_.actual = figure(cell, text); }
+  void forecast(const Element& cell, std::string_view text) { row_.forecast = figure(cell, text); }
+  void previous(const Element& cell, std::string_view text) { row_.previous = figure(cell, text); }
 
   void end_row(const Element&, bool kept) {
     if (!kept)
@@ -102,7 +105,10 @@ class RecordReading {
     Value previous{0};
   };
 
-  Value figure(std::string_view text) const {
+  Value figure(const Element& cell, std::string_view text) {
+    return figures_.of(cell, [&](const Element&) { return read_figure(text); });
+  }
+  Value read_figure(std::string_view text) const {
     try {
       return client_.convert_to_float(text);
     } catch (const std::exception& error) {
@@ -114,6 +120,9 @@ class RecordReading {
   const ForexFactory& client_;
   Records records_;
   Row row_;
+  // What each cell read says, for the other rows the same cell decides.
+  detail::CellMemo<std::string> dates_;
+  detail::CellMemo<Value> figures_;
   // Both updated by every row that has the cell, kept or not.
   std::optional<std::string> last_valid_date_;
   std::optional<std::string> last_valid_time_;

@@ -97,6 +97,7 @@ class Element {
   bool markup_contains(std::string_view needle, Case letter_case = Case::sensitive) const;
 
   friend bool operator==(const Element&, const Element&) = default;
+  friend struct std::hash<Element>;
 
  private:
   friend class Document;
@@ -161,3 +162,11 @@ class Document {
 };
 
 }  // namespace fxcore::html
+
+/// Elements as keys of hash maps: results read from an element, kept for its next reading.
+template <>
+struct std::hash<fxcore::html::Element> {
+  std::size_t operator()(const fxcore::html::Element& element) const noexcept {
+    return std::hash<std::uint32_t>()(element.index_);
+  }
+};
