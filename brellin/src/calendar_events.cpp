@@ -11,6 +11,7 @@
 #include "figure_text.hpp"
 #include "fxcore/nearest_year.hpp"
 #include "html/document.hpp"
+#include "html/named_descendants.hpp"
 #include "widget_datetime.hpp"
 #include "widget_walk.hpp"
 
@@ -70,29 +71,20 @@ TimeWord time_word(std::string_view time) {
   return TimeWord::none;
 }
 
-// The volatility column's mark: a class ending in "vol-1", "-2", "-3" (or naming the level).
-fxcore::Impact read_volatility(const Element& cell) {
+// The impact a volatility class names: a class ending in "vol-1", "-2", "-3" (or naming the
+// level); unknown when none of the element's classes does.
+fxcore::Impact impact_of_classes(const Element& element) {
   using fxcore::Impact;
-  if (!cell)
-    return Impact::unknown;
   Impact found = Impact::unknown;
-  const auto read_classes = [&found](const Element& element) {
-    fxcore::for_each_word(element.attribute("class").value_or(""), [&found](std::string_view word) {
-      if (word.ends_with("vol-3") || fxcore::ascii::equals_lower(word, "high"))
-        found = Impact::high;
-      else if (word.ends_with("vol-2") || fxcore::ascii::equals_lower(word, "medium"))
-        found = Impact::medium;
-      else if (word.ends_with("vol-1") || fxcore::ascii::equals_lower(word, "low"))
-        found = Impact::low;
-      return found == Impact::unknown;
-    });
-  };
-  read_classes(cell);
-  for (const Element& span : cell.find_all("span")) {
-    if (found != Impact::unknown)
-      break;
-    read_classes(span);
-  }
+  fxcore::for_each_word(element.attribute("class").value_or(""), [&found](std::string_view word) {
+    if (word.ends_with("vol-3") || fxcore::ascii::equals_lower(word, "high"))
+      found = Impact::high;
+    else if (word.ends_with("vol-2") || fxcore::ascii::equals_lower(word, "medium"))
+      found = Impact::medium;
+    else if (word.ends_with("vol-1") || fxcore::ascii::equals_lower(word, "low"))
+      found = Impact::low;
+    return found == Impact::unknown;
+  });
   return found;
 }
 
@@ -106,25 +98,40 @@ class EventReading {
  public:
   explicit EventReading(std::chrono::year_month_day reference) : reference_(reference) {}
 
-  void event_row(const Element& row, const detail::RowCells& cells, std::string currency,
+  void event_row(const detail::EventRow& row, std::string currency,
                  const CarriedDate& current_date) {
-    using detail::text_of;
     fxcore::CalendarEvent event;
     event.source = fxcore::EventSource::fx_street;
-    set_date_and_time(current_date, text_of(cells[detail::time_cell]), event);
+    set_date_and_time(current_date, row.text_of(row.cells[detail::time_cell]), event);
     event.currency = std::move(currency);
-    event.country_code = text_of(row.find_first("b", "fxst-flag"));
-    event.name = text_of(row.find_first("a", "fxst-eventurl"));
-    event.impact = read_volatility(cells[detail::volatility_cell]);
-    event.actual = fxcore::read_figure_text(text_of(cells[detail::actual_cell]));
-    event.forecast = fxcore::read_figure_text(text_of(cells[detail::consensus_cell]));
-    event.previous = fxcore::read_figure_text(text_of(cells[detail::previous_cell]));
+    event.country_code = row.text_of(row.flag);
+    event.name = row.text_of(row.event_link);
+    event.impact = read_volatility(row.document, row.cells[detail::volatility_cell]);
+    event.actual = fxcore::read_figure_text(row.text_of(row.cells[detail::actual_cell]));
+    event.forecast = fxcore::read_figure_text(row.text_of(row.cells[detail::consensus_cell]));
+    event.previous = fxcore::read_figure_text(row.text_of(row.cells[detail::previous_cell]));
     events_.push_back(std::move(event));
   }
 
   [[nodiscard]] fxcore::CalendarEvents take() && { return std::move(events_); }
 
  private:
+  // The volatility column's mark: the cell's classes, else those of the first span below it
+  // whose classes name one. The spans are gathered once for the page: the cells of nested rows
+  // nest too, and searching each of them would read the innermost spans once per level.
+  fxcore::Impact read_volatility(const fxcore::html::Document& document, const Element& cell) {
+    if (!cell)
+      return fxcore::Impact::unknown;
+    if (const fxcore::Impact own = impact_of_classes(cell); own != fxcore::Impact::unknown)
+      return own;
+    if (!marked_spans_)
+      marked_spans_.emplace(document, "span", [](const Element& span) {
+        return impact_of_classes(span) != fxcore::Impact::unknown;
+      });
+    const Element span = marked_spans_->first_below(cell);
+    return span ? impact_of_classes(span) : fxcore::Impact::unknown;
+  }
+
   void set_date_and_time(const CarriedDate& current_date, const std::string& time,
                          fxcore::CalendarEvent& event) const {
     if (current_date.text().empty())
@@ -151,6 +158,7 @@ class EventReading {
 
   std::chrono::year_month_day reference_;
   fxcore::CalendarEvents events_;
+  std::optional<fxcore::html::NamedDescendants> marked_spans_;
 };
 
 }  // namespace

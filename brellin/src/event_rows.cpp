@@ -36,8 +36,6 @@ std::string shown_in_message(std::string_view date, std::string_view time) {
 using detail::actual_cell;
 using detail::consensus_cell;
 using detail::previous_cell;
-using detail::RowCells;
-using detail::text_of;
 using detail::time_cell;
 using fxcore::html::Document;
 using fxcore::html::Element;
@@ -70,18 +68,19 @@ class RowReading {
   explicit RowReading(std::chrono::year_month_day reference_date)
       : reference_date_(reference_date) {}
 
-  void event_row(const Element& row, const RowCells& cells, std::string currency,
+  void event_row(const detail::EventRow& row, std::string currency,
                  const CarriedDate& current_date) {
-    const Element flag = row.find_first("b", "fxst-flag");
+    const Element flag = row.flag;
     WidgetEvent event;
-    event.set("date", formatted_datetime(current_date, text_of(cells[time_cell]), reference_date_));
+    event.set("date", formatted_datetime(current_date, row.texts.of(row.cells[time_cell]),
+                                         reference_date_));
     event.set("currency", std::move(currency));
     event.set("country", std::string(flag ? flag.attribute("title").value_or("") : ""));
-    event.set("country_code", text_of(flag));
-    event.set("event", text_of(row.find_first("a", "fxst-eventurl")));
-    event.set("actual", text_of(cells[actual_cell]));
-    event.set("consensus", text_of(cells[consensus_cell]));
-    event.set("previous", text_of(cells[previous_cell]));
+    event.set("country_code", row.text_of(flag));
+    event.set("event", row.text_of(row.event_link));
+    event.set("actual", row.text_of(row.cells[actual_cell]));
+    event.set("consensus", row.text_of(row.cells[consensus_cell]));
+    event.set("previous", row.text_of(row.cells[previous_cell]));
     events_.push_back(std::move(event));
   }
 

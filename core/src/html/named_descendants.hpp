@@ -3,6 +3,7 @@
 // The first element of one name below each of many elements of a subtree.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,19 @@ class NamedDescendants {
   /// The elements named `name` (lower case) below `root`. Throws std::invalid_argument when
   /// `root` is null.
   NamedDescendants(Element root, std::string_view name);
+  /// The elements named `name` (lower case) in the whole document that pass `keep` (asked once
+  /// for each): `first_below` answers for any element of the document, as a `find_first` that
+  /// skips the elements `keep` turns down.
+  NamedDescendants(const Document& document, std::string_view name,
+                   const std::function<bool(const Element&)>& keep);
 
   /// The first element of the name below `element`, in document order; null if none. Throws
-  /// std::invalid_argument when `element` is neither the root nor below it.
+  /// std::invalid_argument when `element` is neither the root nor below it (nor of the document).
   Element first_below(Element element) const;
 
  private:
-  Element root_;
+  const Document* document_ = nullptr;
+  Element root_;                        // null: the whole document
   std::vector<std::uint32_t> indices_;  // node indices, ascending
 };
 
