@@ -16,12 +16,12 @@ namespace fxcore::html {
 /// of the cell that holds it: its rows and cells are neither rows nor cells of the walk, and its
 /// text and markup are those of that cell.
 ///
-/// A row's cells include the cells of tables nested in it, and a cell's text includes theirs, so
-/// a cell at nesting level k is read by up to k rows and its text is part of up to k cells: the
-/// work grows with the square of this bound. Real calendar pages nest at most one table in a
-/// cell; a page nested deeper than four levels is not a calendar but an attack (a parser without
-/// such a bound spends time quadratic in the page's size), and reading it costs no more than a
-/// few times a clean page of the same size.
+/// A row's cells include the cells of tables nested in it, so a cell at nesting level k is a
+/// cell of up to k rows. The walks over these rows keep their work linear all the same: texts
+/// come from one `ElementTexts`, and what a cell says is read once for the row it decides, not
+/// once per row around it; the rows' lists of cells are views of one list. Real calendar pages
+/// nest at most one table in a cell; the bound only keeps those views' total, and the walks'
+/// passes over them, a small multiple of the page.
 inline constexpr std::size_t kMaxTableNesting = 16;
 
 /// Every `tr` at or below a root, in document order, and for each row every `td` below it at any
