@@ -96,6 +96,13 @@ struct EventRow {
   }
 };
 
+inline std::vector<fxcore::html::Element> row_elements(const fxcore::html::TableRows& rows) {
+  std::vector<fxcore::html::Element> elements(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    elements[r] = rows.row(r);
+  return elements;
+}
+
 // The elements named `name` with class `class_name`, for the first one below each row.
 inline fxcore::html::NamedDescendants classed(const fxcore::html::Document& document,
                                               std::string_view name, std::string_view class_name) {
@@ -112,7 +119,7 @@ void walk_widget_rows(const fxcore::html::Document& document,
   // the nesting bound of TableRows).
   const fxcore::html::TableRows rows(document);
   const std::vector<std::uint8_t> classes = cell_classes_of(rows);
-  const fxcore::html::ElementTexts texts(document);
+  const fxcore::html::ElementTexts texts(row_elements(rows));
   std::optional<fxcore::html::NamedDescendants> flags;
   std::optional<fxcore::html::NamedDescendants> event_links;
   for (std::size_t r = 0; r < rows.size(); ++r) {

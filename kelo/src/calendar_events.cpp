@@ -80,42 +80,42 @@ class EventReading {
     event_ = CalendarEvent{};
     time_.reset();
     cells_ = 0;
-    impact_cell_ = Element();
-    detail_cell_ = Element();
+    impact_cell_.reset();
+    detail_cell_.reset();
   }
-  void any_cell(const Element& cell) {
+  void any_cell(const CellInRow& cell) {
     // The class attribute is looked into before it is split: most cells are neither. The last
     // cell of each kind decides; it is read once the row ends.
-    const std::string_view classes = cell.attribute("class").value_or("");
+    const std::string_view classes = cell.element.attribute("class").value_or("");
     if (classes.find("calendar__impact") != std::string_view::npos &&
-        cell.has_class("calendar__impact"))
+        cell.element.has_class("calendar__impact"))
       impact_cell_ = cell;
     else if (classes.find("calendar__detail") != std::string_view::npos &&
-             cell.has_class("calendar__detail"))
+             cell.element.has_class("calendar__detail"))
       detail_cell_ = cell;
   }
   void name(std::string text) { event_.name = std::move(text); }
-  void date(const Element& cell, std::string_view text) {
-    last_day_ = days_.of(cell, [&](const Element&) { return read_day(text, reference_day_); });
+  void date(const CellInRow& cell) {
+    last_day_ = days_.of(cell, [&](const Element&) { return read_day(cell.text, reference_day_); });
     seen_date_ = true;
   }
-  void time(const Element& cell, std::string_view text) {
-    time_ = times_.of(cell, [&](const Element&) { return read_time(std::string(text)); });
+  void time(const CellInRow& cell) {
+    time_ = times_.of(cell, [&](const Element&) { return read_time(std::string(cell.text)); });
     last_time_ = carried(*time_);
   }
   void carried_time() { time_ = last_time_ ? last_time_ : TimeReading{}; }
   void currency(std::string text) { event_.currency = std::move(text); }
-  void actual(const Element& cell, std::string_view text) {
-    event_.actual = figure(cell, text);
+  void actual(const CellInRow& cell) {
+    event_.actual = figure(cell);
     event_.actual.mark = outcomes_.of(cell, read_outcome);
     cells_ |= has_actual;
   }
-  void forecast(const Element& cell, std::string_view text) {
-    event_.forecast = figure(cell, text);
+  void forecast(const CellInRow& cell) {
+    event_.forecast = figure(cell);
     cells_ |= has_forecast;
   }
-  void previous(const Element& cell, std::string_view text) {
-    event_.previous = figure(cell, text);
+  void previous(const CellInRow& cell) {
+    event_.previous = figure(cell);
     event_.previous.mark = outcomes_.of(cell, read_outcome);
     event_.previous_revised_from = revisions_.of(cell, read_revised_from);
     cells_ |= has_previous;
@@ -125,10 +125,10 @@ class EventReading {
     if (!kept)
       return;
     if (impact_cell_)
-      event_.impact = impacts_.of(impact_cell_, read_impact);
+      event_.impact = impacts_.of(*impact_cell_, read_impact);
     if (detail_cell_) {
       event_.detail_url = details_.of(
-          detail_cell_, [this](const Element& cell) { return detail_link(cell, page_address_); });
+          *detail_cell_, [this](const Element& cell) { return detail_link(cell, page_address_); });
       cells_ |= has_detail;
     }
     if (seen_date_)  // also for a row without a date cell, or with an empty one
@@ -147,9 +147,9 @@ class EventReading {
   [[nodiscard]] const std::vector<unsigned char>& row_cells() const noexcept { return row_cells_; }
 
  private:
-  fxcore::Figure figure(const Element& cell, std::string_view text) {
-    return figures_.of(cell,
-                       [&](const Element&) { return fxcore::read_figure_text(std::string(text)); });
+  fxcore::Figure figure(const CellInRow& cell) {
+    return figures_.of(
+        cell, [&](const Element&) { return fxcore::read_figure_text(std::string(cell.text)); });
   }
 
   std::chrono::year_month_day reference_day_;
@@ -159,8 +159,8 @@ class EventReading {
 
   CalendarEvent event_;
   std::optional<TimeReading> time_;  // absent: the row has no time cell
-  Element impact_cell_;
-  Element detail_cell_;
+  std::optional<CellInRow> impact_cell_;
+  std::optional<CellInRow> detail_cell_;
   // What each cell read says, for the other rows the same cell decides.
   CellMemo<std::optional<std::chrono::year_month_day>> days_;
   CellMemo<TimeReading> times_;

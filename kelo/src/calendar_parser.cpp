@@ -60,20 +60,21 @@ class RecordReading {
   explicit RecordReading(const ForexFactory& client) : client_(client) {}
 
   void begin_row() { row_ = Row{}; }
-  void any_cell(const Element&) {}
+  void any_cell(const detail::CellInRow&) {}
   void name(std::string text) { row_.name = std::move(text); }
-  void date(const Element& cell, std::string_view text) {
-    last_valid_date_ = dates_.of(cell, [&](const Element&) { return set_weekday_apart(text); });
+  void date(const detail::CellInRow& cell) {
+    last_valid_date_ =
+        dates_.of(cell, [&](const Element&) { return set_weekday_apart(cell.text); });
   }
-  void time(const Element&, std::string_view text) {
-    last_valid_time_ = std::string(text);
-    row_.time = std::string(text);
+  void time(const detail::CellInRow& cell) {
+    last_valid_time_ = std::string(cell.text);
+    row_.time = std::string(cell.text);
   }
   void carried_time() { row_.time = last_valid_time_; }
   void currency(std::string text) { row_.currency = std::move(text); }
-  void actual(const Element& cell, std::string_view text) { row_.actual = figure(cell, text); }
-  void forecast(const Element& cell, std::string_view text) { row_.forecast = figure(cell, text); }
-  void previous(const Element& cell, std::string_view text) { row_.previous = figure(cell, text); }
+  void actual(const detail::CellInRow& cell) { row_.actual = figure(cell); }
+  void forecast(const detail::CellInRow& cell) { row_.forecast = figure(cell); }
+  void previous(const detail::CellInRow& cell) { row_.previous = figure(cell); }
 
   void end_row(const Element&, bool kept) {
     if (!kept)
@@ -105,8 +106,8 @@ class RecordReading {
     Value previous{0};
   };
 
-  Value figure(const Element& cell, std::string_view text) {
-    return figures_.of(cell, [&](const Element&) { return read_figure(text); });
+  Value figure(const detail::CellInRow& cell) {
+    return figures_.of(cell, [&](const Element&) { return read_figure(cell.text); });
   }
   Value read_figure(std::string_view text) const {
     try {

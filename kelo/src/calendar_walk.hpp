@@ -15,23 +15,23 @@
 //
 // A `Reading` has, for each row with cells:
 //   begin_row();
-//   any_cell(cell);                 every cell, before the word tests (cheap: no text is read)
+//   any_cell(cell);                 every cell (a `CellInRow` without its text), to be cheap
 //   name(text);                     the first event cell with a non-empty text
-//   date(cell, text);               the last date cell with a non-empty text (the walk carries it)
-//   time(cell, text);               the last time cell with a non-empty text
+//   date(cell);                     the last date cell with a non-empty text (the walk carries it)
+//   time(cell);                     the last time cell with a non-empty text
 //   carried_time();                 after it, when the last time cell is empty: the last time
 //                                   above, if any
 //   currency(text);                 the last currency cell
-//   actual(cell, text), forecast(cell, text), previous(cell, text): the last of each
+//   actual(cell), forecast(cell), previous(cell): the last of each
 //   end_row(row, kept);             kept: the row names an event and has a currency or a time
-// and, if `Reading::kReadsEveryCell` is false, any_cell is not called. Texts are views into the
-// rows' shared texts, valid during the walk.
+// and, if `Reading::kReadsEveryCell` is false, any_cell is not called.
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "cell_memo.hpp"
 #include "cell_words.hpp"
 #include "html/document.hpp"
 
@@ -82,31 +82,34 @@ void walk_calendar_rows(const CalendarRows& rows, Reading& reading) {
     if (cells.empty())
       continue;  // header rows and the like
 
+    auto text = [&](std::size_t c) { return rows.text_of(cells[c]); };
+    auto cell = [&](std::size_t c) {
+      return CellInRow{cells[c], text(c), rows.in_nested_table(row, c)};
+    };
     reading.begin_row();
     if constexpr (Reading::kReadsEveryCell) {
-      for (const fxcore::html::Element& cell : cells)
-        reading.any_cell(cell);
+      for (std::size_t c = 0; c < cells.size(); ++c)
+        reading.any_cell(CellInRow{cells[c], {}, rows.in_nested_table(row, c)});
     }
     const RowParts parts = find_row_parts(rows, row);
-    auto text = [&](std::size_t c) { return rows.text_of(cells[c]); };
     if (parts.name)
       reading.name(std::string(text(*parts.name)));
     if (parts.date)
-      reading.date(cells[*parts.date], text(*parts.date));
+      reading.date(cell(*parts.date));
     if (parts.filled_time) {
       time_carried = true;
-      reading.time(cells[*parts.filled_time], text(*parts.filled_time));
+      reading.time(cell(*parts.filled_time));
     }
     if (parts.time != parts.filled_time)
       reading.carried_time();
     if (parts.currency)
       reading.currency(std::string(text(*parts.currency)));
     if (parts.actual)
-      reading.actual(cells[*parts.actual], text(*parts.actual));
+      reading.actual(cell(*parts.actual));
     if (parts.forecast)
-      reading.forecast(cells[*parts.forecast], text(*parts.forecast));
+      reading.forecast(cell(*parts.forecast));
     if (parts.previous)
-      reading.previous(cells[*parts.previous], text(*parts.previous));
+      reading.previous(cell(*parts.previous));
     const bool has_currency = parts.currency && !text(*parts.currency).empty();
     const bool has_time = parts.time && time_carried;
     reading.end_row(rows.row(row), parts.name && (has_currency || has_time));

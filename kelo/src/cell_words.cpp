@@ -20,7 +20,7 @@ unsigned CellWordFinder::find(const fxcore::html::Element& cell) const {
 }
 
 CalendarRows::CalendarRows(fxcore::html::Element calendar_table)
-    : rows_(calendar_table), texts_(calendar_table) {
+    : rows_(calendar_table), texts_(rows_.cells()) {
   static const CellWordFinder finder;
   finder.find_each(rows_.cells(), words_);
 }

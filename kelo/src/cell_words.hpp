@@ -64,7 +64,12 @@ class CalendarRows {
   [[nodiscard]] unsigned words_of(std::size_t row, std::size_t cell) const noexcept {
     return words_[rows_.first_cell_of(row) + cell];
   }
-  /// `element.text()` of the table or an element in it, made once for the whole table.
+  /// Whether cell `cell` of row `row` lies in a table nested in the row, and so is a cell of the
+  /// rows around it too.
+  [[nodiscard]] bool in_nested_table(std::size_t row, std::size_t cell) const noexcept {
+    return rows_.in_nested_table(row, cell);
+  }
+  /// `element.text()` of a cell or an element in one, made once for all the cells.
   [[nodiscard]] std::string_view text_of(const fxcore::html::Element& element) const noexcept {
     return texts_.of(element);
   }

@@ -46,7 +46,7 @@ TEST_P(NestedTables, AreReadDownToTheBoundAndAsTextBelowIt) {
   const NestingCase& expected = GetParam();
   const Document document(nested_tables(expected.depth));
   const TableRows rows(document);
-  const ElementTexts texts(document);
+  const ElementTexts texts(rows.cells());
   ASSERT_EQ(rows.size(), expected.rows);
   EXPECT_EQ(cell_texts(rows, texts, 0), expected.first_row);
   EXPECT_EQ(cell_texts(rows, texts, rows.size() - 1), expected.last_row);
@@ -138,7 +138,16 @@ TEST(ElementTexts, AreTheElementsStrippedTextsBelowAnyRoot) {
   EXPECT_EQ(below_div.of(div), div.text());
   EXPECT_EQ(below_div.of(div.find_first("p")), "twothree");
   EXPECT_EQ(below_div.of({}), "");
-  EXPECT_THROW(ElementTexts({}), std::invalid_argument);
+  EXPECT_THROW(ElementTexts(fxcore::html::Element()), std::invalid_argument);
+}
+
+TEST(ElementTexts, OfSeveralElementsSkipTheTextBetweenThem) {
+  const Document document("<p>one <b>two</b></p> between <p>three<p>four</p></p>");
+  const std::vector<fxcore::html::Element> paragraphs = document.find_all("p");
+  const ElementTexts texts(paragraphs);
+  for (const auto& element : paragraphs)
+    EXPECT_EQ(texts.of(element), element.text());
+  EXPECT_EQ(texts.of(document.find_first("b")), "two");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "html/element_texts.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "html/storage.hpp"
@@ -20,11 +21,11 @@ ElementTexts::Lists& ElementTexts::spare_lists() noexcept {
 ElementTexts::ElementTexts(Element root) {
   if (!root)
     throw std::invalid_argument("ElementTexts: the root is null");
-  gather(*root.document_, root.index_, root.document_->tree().nodes[root.index_].end);
+  gather(std::span<const Element>(&root, 1));
 }
 
-ElementTexts::ElementTexts(const Document& document) {
-  gather(document, 0, static_cast<std::uint32_t>(document.tree().nodes.size()));
+ElementTexts::ElementTexts(std::span<const Element> elements) {
+  gather(elements);
 }
 
 ElementTexts::~ElementTexts() {
@@ -39,26 +40,38 @@ ElementTexts::~ElementTexts() {
   spare.starts.swap(starts_);
 }
 
-void ElementTexts::gather(const Document& document, std::uint32_t begin, std::uint32_t end) {
+void ElementTexts::gather(std::span<const Element> elements) {
   Lists& spare = spare_lists();
   text_.swap(spare.text);
   starts_.swap(spare.starts);
   text_.clear();
   starts_.clear();
-  begin_ = begin;
-  const Node* nodes = document.tree().nodes.data();
-  starts_.resize(std::size_t{end} - begin + 1);
-  for (std::uint32_t i = begin; i < end; ++i) {
+  if (elements.empty())
+    return;
+  const Node* nodes = elements.front().document_->tree().nodes.data();
+  begin_ = elements.front().index_;
+  std::uint32_t end = begin_;
+  for (const Element& element : elements)
+    end = std::max(end, nodes[element.index_].end);
+  starts_.resize(std::size_t{end} - begin_ + 1);
+  std::uint32_t i = begin_;
+  for (const Element& element : elements) {
+    if (element.index_ < i)
+      continue;  // below one already gathered
     // Text sizes stay below 4 GB: a document's input does.
-    starts_[i - begin] = static_cast<std::uint32_t>(text_.size());
-    if (nodes[i].name == kTextNode || nodes[i].name == kRawTextNode)
-      text_.append(fxcore::trim(nodes[i].chars()));
+    std::fill(starts_.begin() + (i - begin_), starts_.begin() + (element.index_ - begin_),
+              static_cast<std::uint32_t>(text_.size()));
+    for (i = element.index_; i < nodes[element.index_].end; ++i) {
+      starts_[i - begin_] = static_cast<std::uint32_t>(text_.size());
+      if (nodes[i].name == kTextNode || nodes[i].name == kRawTextNode)
+        text_.append(fxcore::trim(nodes[i].chars()));
+    }
   }
-  starts_[end - begin] = static_cast<std::uint32_t>(text_.size());
+  starts_[end - begin_] = static_cast<std::uint32_t>(text_.size());
 }
 
 std::string_view ElementTexts::of(Element element) const noexcept {
-  if (!element)
+  if (!element || starts_.empty())
     return {};
   const std::uint32_t first = element.index_ - begin_;
   const std::uint32_t last = element.document_->tree().nodes[element.index_].end - begin_;

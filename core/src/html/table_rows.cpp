@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kLargestKeptBytes = std::size_t{64} << 20;
 // Past this many nodes under the root, the lists grow as they fill.
 constexpr std::size_t kReservedNodes = std::size_t{1} << 20;
+// Cells keep the number of tables open around them in a byte.
+static_assert(kMaxTableNesting < 256);
 }  // namespace
 
 TableRows::Lists& TableRows::spare_lists() noexcept {
@@ -32,14 +34,17 @@ TableRows::TableRows(const Document& document) {
 
 TableRows::~TableRows() {
   Lists& spare = spare_lists();
-  const std::size_t bytes = rows_.capacity() * sizeof(Row) + cells_.capacity() * sizeof(Element);
+  const std::size_t bytes =
+      rows_.capacity() * sizeof(Row) + cells_.capacity() * (sizeof(Element) + 1);
   if (bytes > kLargestKeptBytes ||
-      bytes <= spare.rows.capacity() * sizeof(Row) + spare.cells.capacity() * sizeof(Element))
+      bytes <= spare.rows.capacity() * sizeof(Row) + spare.cells.capacity() * (sizeof(Element) + 1))
     return;
   rows_.clear();
   cells_.clear();
+  cell_levels_.clear();
   spare.rows.swap(rows_);
   spare.cells.swap(cells_);
+  spare.cell_levels.swap(cell_levels_);
 }
 
 void TableRows::walk(const Document& document, std::uint32_t begin, std::uint32_t end) {
@@ -47,6 +52,7 @@ void TableRows::walk(const Document& document, std::uint32_t begin, std::uint32_
   Lists& spare = spare_lists();
   rows_.swap(spare.rows);
   cells_.swap(spare.cells);
+  cell_levels_.swap(spare.cell_levels);
   std::vector<std::uint32_t>& row_ends = spare.row_ends;
   row_ends.clear();
   // Room for as many rows and cells as there are nodes, up to a bound: reserved, untouched room
@@ -55,6 +61,7 @@ void TableRows::walk(const Document& document, std::uint32_t begin, std::uint32_
   rows_.reserve(room / 2);
   row_ends.reserve(room / 2);
   cells_.reserve(room);
+  cell_levels_.reserve(room);
   const Tree& tree = document.tree();
   const Node* nodes = tree.nodes.data();
   std::uint32_t table_ends[kMaxTableNesting];  // where each open table's subtree ends
@@ -71,11 +78,12 @@ void TableRows::walk(const Document& document, std::uint32_t begin, std::uint32_
         }
         break;
       case kTr:
-        rows_.push_back(Row{i, 0, 0});
+        rows_.push_back(Row{i, 0, 0, static_cast<std::uint32_t>(open_tables)});
         row_ends.push_back(nodes[i].end);
         break;
       case kTd:
         cells_.push_back(Element(&document, i));
+        cell_levels_.push_back(static_cast<std::uint8_t>(open_tables));
         break;
       default:
         break;

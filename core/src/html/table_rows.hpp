@@ -53,12 +53,18 @@ class TableRows {
   }
   /// Every cell of every row (each once), in document order.
   [[nodiscard]] std::span<const Element> cells() const noexcept { return cells_; }
+  /// Whether cell `cell` of row `row` lies in a table nested in the row: only such a cell is
+  /// also a cell of other rows (those around the row).
+  [[nodiscard]] bool in_nested_table(std::size_t row, std::size_t cell) const noexcept {
+    return cell_levels_[rows_[row].first_cell + cell] > rows_[row].level;
+  }
 
  private:
   struct Row {
     std::uint32_t index;
     std::uint32_t first_cell;
     std::uint32_t cell_end;
+    std::uint32_t level;  // the tables open at the row
   };
   // The lists of a walk, kept from one walk to the next on a thread: a page's cells take a few
   // hundred kilobytes, which the allocator would otherwise hand back to the system after each
@@ -66,6 +72,7 @@ class TableRows {
   struct Lists {
     std::vector<Row> rows;
     std::vector<Element> cells;
+    std::vector<std::uint8_t> cell_levels;
     std::vector<std::uint32_t> row_ends;
   };
   static Lists& spare_lists() noexcept;
@@ -74,6 +81,7 @@ class TableRows {
   const Document* document_ = nullptr;
   std::vector<Row> rows_;
   std::vector<Element> cells_;
+  std::vector<std::uint8_t> cell_levels_;  // by cell: the tables open at the cell
 };
 
 }  // namespace fxcore::html
