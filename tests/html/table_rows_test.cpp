@@ -138,7 +138,7 @@ TEST(ElementTexts, AreTheElementsStrippedTextsBelowAnyRoot) {
   EXPECT_EQ(below_div.of(div), div.text());
   EXPECT_EQ(below_div.of(div.find_first("p")), "twothree");
   EXPECT_EQ(below_div.of({}), "");
-  EXPECT_THROW(ElementTexts(fxcore::html::Element()), std::invalid_argument);
+  EXPECT_THROW(ElementTexts{fxcore::html::Element{}}, std::invalid_argument);
 }
 
 TEST(ElementTexts, OfSeveralElementsSkipTheTextBetweenThem) {
