@@ -71,7 +71,9 @@ std::string detail_link(const Element& cell, std::string_view page_address) {
 // The rich events, read from the shared walk with everything the row says.
 class EventReading {
  public:
-  static constexpr bool kReadsEveryCell = true;
+  static constexpr unsigned impact_mark = 1;
+  static constexpr unsigned detail_mark = 2;
+  static constexpr unsigned kMarks = 2;
 
   EventReading(std::chrono::year_month_day reference_day, std::string_view page_address)
       : reference_day_(reference_day), page_address_(page_address) {}
@@ -83,16 +85,20 @@ class EventReading {
     impact_cell_.reset();
     detail_cell_.reset();
   }
-  void any_cell(const CellInRow& cell) {
-    // The class attribute is looked into before it is split: most cells are neither. The last
-    // cell of each kind decides; it is read once the row ends.
-    const std::string_view classes = cell.element.attribute("class").value_or("");
+  // The last impact and detail cells of a row decide; they are read once the row is kept.
+  [[nodiscard]] unsigned mark_of(const Element& cell) const {
+    // The class attribute is looked into before it is split: most cells are neither.
+    const std::string_view classes = cell.attribute("class").value_or("");
     if (classes.find("calendar__impact") != std::string_view::npos &&
-        cell.element.has_class("calendar__impact"))
-      impact_cell_ = cell;
-    else if (classes.find("calendar__detail") != std::string_view::npos &&
-             cell.element.has_class("calendar__detail"))
-      detail_cell_ = cell;
+        cell.has_class("calendar__impact"))
+      return impact_mark;
+    if (classes.find("calendar__detail") != std::string_view::npos &&
+        cell.has_class("calendar__detail"))
+      return detail_mark;
+    return 0;
+  }
+  void marked(unsigned kind, const CellInRow& cell) {
+    (kind == impact_mark ? impact_cell_ : detail_cell_) = cell;
   }
   void name(std::string text) { event_.name = std::move(text); }
   void date(const CellInRow& cell) {

@@ -55,12 +55,11 @@ std::string set_weekday_apart(std::string_view date) {
 // client's `convert_to_float`, dates and times carried as the page writes them.
 class RecordReading {
  public:
-  static constexpr bool kReadsEveryCell = false;
+  static constexpr unsigned kMarks = 0;
 
   explicit RecordReading(const ForexFactory& client) : client_(client) {}
 
   void begin_row() { row_ = Row{}; }
-  void any_cell(const detail::CellInRow&) {}
   void name(std::string text) { row_.name = std::move(text); }
   void date(const detail::CellInRow& cell) {
     last_valid_date_ =

@@ -15,7 +15,7 @@
 //
 // A `Reading` has, for each row with cells:
 //   begin_row();
-//   any_cell(cell);                 every cell (a `CellInRow` without its text), to be cheap
+//   marked(kind, cell);             for each kind of marked cell the row has, the last one
 //   name(text);                     the first event cell with a non-empty text
 //   date(cell);                     the last date cell with a non-empty text (the walk carries it)
 //   time(cell);                     the last time cell with a non-empty text
@@ -24,12 +24,15 @@
 //   currency(text);                 the last currency cell
 //   actual(cell), forecast(cell), previous(cell): the last of each
 //   end_row(row, kept);             kept: the row names an event and has a currency or a time
-// and, if `Reading::kReadsEveryCell` is false, any_cell is not called.
+// where a reading with marked cells (`Reading::kMarks` kinds, 0 for none) says which kind a cell
+// is with `mark_of(cell)` (0: none), asked once per cell however many rows hold it.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "cell_memo.hpp"
 #include "cell_words.hpp"
@@ -72,8 +75,21 @@ inline RowParts find_row_parts(const CalendarRows& rows, std::size_t row) {
   return parts;
 }
 
+// The kind of marked cell each cell of `rows` is, by position in `rows.cells()`.
+template <typename Reading>
+std::vector<unsigned char> marks_of(const CalendarRows& rows, const Reading& reading) {
+  std::vector<unsigned char> marks(rows.cells().size());
+  for (std::size_t k = 0; k < marks.size(); ++k)
+    marks[k] = static_cast<unsigned char>(reading.mark_of(rows.cells()[k]));
+  return marks;
+}
+
 template <typename Reading>
 void walk_calendar_rows(const CalendarRows& rows, Reading& reading) {
+  static_assert(Reading::kMarks < 8);
+  std::vector<unsigned char> marks;
+  if constexpr (Reading::kMarks > 0)
+    marks = marks_of(rows, reading);
   // Whether a non-empty time has been met in a time cell of this page; every time cell updates
   // it, kept row or not.
   bool time_carried = false;
@@ -87,9 +103,15 @@ void walk_calendar_rows(const CalendarRows& rows, Reading& reading) {
       return CellInRow{cells[c], text(c), rows.in_nested_table(row, c)};
     };
     reading.begin_row();
-    if constexpr (Reading::kReadsEveryCell) {
+    if constexpr (Reading::kMarks > 0) {
+      std::array<std::optional<std::size_t>, Reading::kMarks + 1> last_marked;
+      const std::size_t first = rows.first_cell_of(row);
       for (std::size_t c = 0; c < cells.size(); ++c)
-        reading.any_cell(CellInRow{cells[c], {}, rows.in_nested_table(row, c)});
+        last_marked[marks[first + c]] = c;
+      for (unsigned kind = 1; kind <= Reading::kMarks; ++kind) {
+        if (last_marked[kind])
+          reading.marked(kind, cell(*last_marked[kind]));
+      }
     }
     const RowParts parts = find_row_parts(rows, row);
     if (parts.name)

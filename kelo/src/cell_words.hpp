@@ -60,6 +60,14 @@ class CalendarRows {
   [[nodiscard]] std::span<const fxcore::html::Element> cells_of(std::size_t row) const noexcept {
     return rows_.cells_of(row);
   }
+  /// Every cell of every row (each once), in document order.
+  [[nodiscard]] std::span<const fxcore::html::Element> cells() const noexcept {
+    return rows_.cells();
+  }
+  /// The position in `cells()` of the first cell of row `row`.
+  [[nodiscard]] std::size_t first_cell_of(std::size_t row) const noexcept {
+    return rows_.first_cell_of(row);
+  }
   /// The `CellWord` bits of cell `cell` of row `row`.
   [[nodiscard]] unsigned words_of(std::size_t row, std::size_t cell) const noexcept {
     return words_[rows_.first_cell_of(row) + cell];
