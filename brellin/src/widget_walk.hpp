@@ -41,6 +41,11 @@ enum Cell : std::size_t {
 inline constexpr std::array<std::string_view, cell_count> cell_classes = {
     "fxst-td-date", "fxst-td-currency", "fxst-td-time", "fxst-td-act",
     "fxst-td-cons", "fxst-td-prev",     "fxst-td-vol"};
+// What every cell class begins with: most class names of a page are told apart by it alone.
+inline constexpr std::string_view cell_class_prefix = "fxst-td-";
+static_assert(std::all_of(cell_classes.begin(), cell_classes.end(), [](std::string_view name) {
+  return name.starts_with(cell_class_prefix);
+}));
 
 using RowCells = std::array<fxcore::html::Element, cell_count>;
 
@@ -52,6 +57,8 @@ inline std::vector<std::uint8_t> cell_classes_of(const fxcore::html::TableRows& 
     // The class attribute is split once here rather than once for each cell class.
     fxcore::for_each_word(rows.cells()[k].attribute("class").value_or(""),
                           [&](std::string_view class_name) {
+                            if (!class_name.starts_with(cell_class_prefix))
+                              return true;
                             for (std::size_t i = 0; i < cell_count; ++i) {
                               if (class_name == cell_classes[i])
                                 found[k] |= static_cast<std::uint8_t>(1u << i);
