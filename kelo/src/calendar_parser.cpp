@@ -66,10 +66,15 @@ class RecordReading {
         dates_.of(cell, [&](const Element&) { return set_weekday_apart(cell.text); });
   }
   void time(const detail::CellInRow& cell) {
-    last_valid_time_ = std::string(cell.text);
+    last_valid_time_ = cell.text;
     row_.time = std::string(cell.text);
   }
-  void carried_time() { row_.time = last_valid_time_; }
+  void carried_time() {
+    if (last_valid_time_)
+      row_.time = std::string(*last_valid_time_);
+    else
+      row_.time.reset();
+  }
   void currency(std::string text) { row_.currency = std::move(text); }
   void actual(const detail::CellInRow& cell) { row_.actual = figure(cell); }
   void forecast(const detail::CellInRow& cell) { row_.forecast = figure(cell); }
@@ -125,7 +130,8 @@ class RecordReading {
   detail::CellMemo<Value> figures_;
   // Both updated by every row that has the cell, kept or not.
   std::optional<std::string> last_valid_date_;
-  std::optional<std::string> last_valid_time_;
+  // The time is a view into the walk's texts: it is carried during the walk only.
+  std::optional<std::string_view> last_valid_time_;
 };
 
 }  // namespace
