@@ -29,9 +29,9 @@ const std::vector<std::string> currencies = {"USD", "EUR", "GBP", "JPY",
 constexpr year_month_day reference_date = 2025y / June / 16;
 
 const std::string& clean_page() {
-  static const std::string page = fxdemo::render_widget_page(
-      2025y / June / 1, 2025y / June / 30,
-      fxdemo::widget_events(2025y / June / 1, 2025y / June / 30), true);
+  static const std::string page =
+      fxdemo::render_widget_page(2025y / June / 1, 2025y / June / 30,
+                                 fxdemo::widget_events(2025y / June / 1, 2025y / June / 30), true);
   return page;
 }
 
