@@ -641,8 +641,8 @@ Reply Api::health(std::size_t stream_clients) {
   Json store{{"address", fxstore::shown_address(store_file_.string())},
              {"reachable", !store_problem_},
              {"error", store_problem_ ? Json(store_problem_->message) : Json(nullptr)},
-             {"since", store_problem_ ? Json(fxproduct::iso_instant(store_problem_->since))
-                                      : Json(nullptr)},
+             {"since",
+              store_problem_ ? Json(fxproduct::iso_instant(store_problem_->since)) : Json(nullptr)},
              {"repair", store_.repair() ? Json(fxstore::describe(*store_.repair(), store_file_))
                                         : Json(nullptr)}};
   Reply reply = json_reply(Json{{"status", store_problem_ ? "store_unreachable" : "ok"},
