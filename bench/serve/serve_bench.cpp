@@ -196,7 +196,7 @@ void BM_CalendarWeek(benchmark::State& state) {
   state.counters["answered"] = static_cast<double>(latencies.size());
   state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds_total;
   state.counters["p99_ms"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
-  const double answered = static_cast<double>(latencies.size());
+  const auto answered = static_cast<double>(latencies.size());
   const double service_us = (running.cpu_seconds() - cpu_before) * 1e6 / answered;
   state.counters["service_cpu_us_per_request"] = service_us;
   state.counters["service_requests_per_cpu_s"] = 1e6 / service_us;

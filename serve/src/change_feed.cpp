@@ -34,8 +34,12 @@ std::optional<std::chrono::sys_seconds> utc_time(std::string_view text) {
                                          std::chrono::day{day}};
   if (!date.ok() || hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
     return std::nullopt;
-  return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
-         std::chrono::seconds{second};
+  const std::chrono::sys_seconds at = std::chrono::sys_days{date} + std::chrono::hours{hour} +
+                                      std::chrono::minutes{minute} + std::chrono::seconds{second};
+  // A cursor counts from 1970, as the cursors this service writes do.
+  if (at.time_since_epoch().count() < 0)
+    return std::nullopt;
+  return at;
 }
 
 }  // namespace

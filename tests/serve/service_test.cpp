@@ -176,6 +176,7 @@ TEST_F(ServiceTest, BadRequestsGetClearJsonErrors) {
       {"/v1/next?limit=0", 400},
       {"/v1/changes", 400},
       {"/v1/changes?since=yesterday", 400},
+      {"/v1/changes?since=1969-12-31T23:59:59Z", 400},
       {"/v1/blackout", 400},
       {"/v1/blackout?symbols=FOOBAR1", 400},
       {"/v1/blackout?symbols=EURUSD&before=soon", 400},
