@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <ctime>
-#include <iomanip>
+#include <cstdio>
 #include <regex>
-#include <sstream>
+#include <string>
 
 #include "brellin/brellin.hpp"
 #include "fxdemo/pages.hpp"
@@ -59,6 +57,22 @@ TEST(Compare, EveryEventOfBothSitesIsInOneReleaseAndTheSummaryCountsThem) {
   EXPECT_EQ(forex_factory_events, of_majors);
 }
 
+// "2026-03-02T14:30:00Z" as a time point.
+sys_seconds utc_seconds(const std::string& text) {
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  EXPECT_EQ(
+      std::sscanf(text.c_str(), "%d-%u-%uT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second),
+      6)
+      << text;
+  return sys_days{std::chrono::year{year} / month / day} + hours{hour} + minutes{minute} +
+         seconds{second};
+}
+
 TEST(Compare, DisplayZoneOnlyMovesTheShownTimesNotThePairing) {
   const std::vector<std::string> week{"--format", "json",       "compare", "week",
                                       "--of",     "2026-03-04", "--tz"};
@@ -77,14 +91,9 @@ TEST(Compare, DisplayZoneOnlyMovesTheShownTimesNotThePairing) {
       EXPECT_TRUE(row["instant"].is_null());
       continue;
     }
-    const std::string date = row["date"];
-    const std::string time = row["time"];
-    std::tm shown{};
-    std::istringstream(date + " " + time) >> std::get_time(&shown, "%Y-%m-%d %H:%M");
-    shown.tm_hour += 5;
-    std::array<char, 32> utc{};
-    (void)std::strftime(utc.data(), utc.size(), "%Y-%m-%dT%H:%M:00Z", (::timegm(&shown), &shown));
-    EXPECT_EQ(row["instant"], std::string(utc.data()));
+    const std::string shown =
+        row["date"].get<std::string>() + "T" + row["time"].get<std::string>().append(":00Z");
+    EXPECT_EQ(utc_seconds(row["instant"]), utc_seconds(shown) + hours{5});
   }
   for (const std::string zone : {"Europe/London", "Asia/Tokyo"}) {
     SCOPED_TRACE(zone);
