@@ -83,7 +83,8 @@ struct AlertSetup {
 [[nodiscard]] std::filesystem::path default_alert_setup_file();
 
 /// @brief The delivery journal beside the event store `store_file`: "alerts.sqlite" in its
-/// folder ("demo-alerts.sqlite" beside the demo's store).
+/// folder ("demo-alerts.sqlite" beside the demo's store); for a database, the data folder's file
+/// named after it (`local_store_path`) with "-alerts.sqlite".
 [[nodiscard]] std::filesystem::path alert_journal_file(const std::filesystem::path& store_file);
 
 }  // namespace fxproduct

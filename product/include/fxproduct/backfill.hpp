@@ -76,8 +76,8 @@ struct BackfillPlan {
 };
 
 /// @brief Where the record of the months a backfill stored is kept for the store `store`: the
-/// store file's path followed by ".backfill"; for a database server's address, a file in the
-/// data folder named after it.
+/// store's `local_store_path` followed by ".backfill" (beside a SQLite file; in the data folder,
+/// named after the database, for a database server's address).
 [[nodiscard]] std::filesystem::path backfill_journal_path(const std::filesystem::path& store);
 
 /// @brief Throws std::invalid_argument when `request.from` is after `request.to`, the range is

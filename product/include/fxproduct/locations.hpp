@@ -4,6 +4,7 @@
 /// @brief Where fxdesk keeps its data: one folder and one event store for every front end.
 
 #include <filesystem>
+#include <string_view>
 
 namespace fxproduct {
 
@@ -21,5 +22,13 @@ enum class StoreKind {
 /// @brief The event store file of `kind` in `data_folder()`: "events.sqlite" for live
 /// releases, "demo-events.sqlite" for the demo's.
 [[nodiscard]] std::filesystem::path default_store_path(StoreKind kind);
+
+/// @brief Where the files fxdesk keeps about the event store at `store_address` go (the alert
+/// journal, the backfill's resume record): for a SQLite store (a path or "sqlite:PATH"), its
+/// file's own path, beside which they are named; for a database, a path in `data_folder()`
+/// named after the database ("postgresql-" and 16 hex digits), the same for the same database
+/// and never holding its address.
+/// @throws fxstore::StoreError for a database address holding a password.
+[[nodiscard]] std::filesystem::path local_store_path(std::string_view store_address);
 
 }  // namespace fxproduct

@@ -5,8 +5,10 @@
 #include <set>
 
 #include "fxproduct/alert_setup.hpp"
+#include "fxproduct/locations.hpp"
 #include "fxproduct/private_file.hpp"
 #include "fxproduct/zones.hpp"
+#include "fxstore/store_address.hpp"
 
 namespace fxproduct {
 namespace {
@@ -248,8 +250,11 @@ fs::path default_alert_setup_file() {
 }
 
 fs::path alert_journal_file(const fs::path& store_file) {
-  const bool demo = store_file.filename().string().starts_with("demo-");
-  return store_file.parent_path() / (demo ? "demo-alerts.sqlite" : "alerts.sqlite");
+  if (fxstore::names_database(store_file.native()))
+    return local_store_path(store_file.native()).string() + "-alerts.sqlite";
+  const fs::path file = local_store_path(store_file.native());
+  const bool demo = file.filename().string().starts_with("demo-");
+  return file.parent_path() / (demo ? "demo-alerts.sqlite" : "alerts.sqlite");
 }
 
 }  // namespace fxproduct

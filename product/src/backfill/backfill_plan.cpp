@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 
 #include "backfill_journal.hpp"
@@ -42,15 +41,7 @@ std::string describe(const BackfillPage& page) {
 }
 
 std::filesystem::path backfill_journal_path(const std::filesystem::path& store) {
-  const std::string& address = store.native();
-  if (address.find("://") == std::string::npos && !address.starts_with("postgres"))
-    return store.string() + ".backfill";
-  // A database server's address names no folder of ours: the record goes into the data
-  // folder, under a name that tells addresses apart without writing one (it may hold a
-  // password).
-  char name[40];
-  std::snprintf(name, sizeof name, "backfill-%016zx", std::hash<std::string>{}(address));
-  return data_folder() / name;
+  return local_store_path(store.native()).string() + ".backfill";
 }
 
 void check_backfill_range(const BackfillRequest& request, sys_seconds now) {

@@ -1,7 +1,12 @@
 #include "fxproduct/locations.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "fxstore/store_address.hpp"
 
 namespace fxproduct {
 
@@ -18,6 +23,21 @@ fs::path data_folder() {
 
 fs::path default_store_path(StoreKind kind) {
   return data_folder() / (kind == StoreKind::demo ? "demo-events.sqlite" : "events.sqlite");
+}
+
+fs::path local_store_path(std::string_view store_address) {
+  const fxstore::StoreAddress address = fxstore::parse_store_address(store_address);
+  if (address.kind == fxstore::StoreKind::sqlite_file)
+    return address.file;
+  // FNV-1a of the address as shown (no password, no parameters): the same name in every build.
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : fxstore::shown_address(store_address)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "postgresql-%016llx", static_cast<unsigned long long>(hash));
+  return data_folder() / name;
 }
 
 }  // namespace fxproduct
