@@ -250,7 +250,7 @@ Api::Api(const ServeOptions& options, std::filesystem::path store_file, Keeper& 
       keeper_(keeper),
       post_(std::move(post)),
       store_(store_file_),
-      feed_(store_, Cursor{now_seconds(), 0}) {}
+      feed_(ChangeFeed::from_now(store_, now_seconds())) {}
 
 void Api::forget_answers() {
   answers_.clear();

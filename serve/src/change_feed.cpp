@@ -68,6 +68,13 @@ std::optional<Cursor> parse_cursor(std::string_view text) {
 ChangeFeed::ChangeFeed(const fxstore::EventStore& store, Cursor start)
     : store_(store), position_(start) {}
 
+ChangeFeed ChangeFeed::from_now(const fxstore::EventStore& store, std::chrono::sys_seconds now) {
+  ChangeFeed feed(store, Cursor{now, 0});
+  if (const std::vector<FeedItem> held = feed.unread(); !held.empty())
+    feed.mark_read(held.back().cursor);
+  return feed;
+}
+
 std::vector<FeedItem> ChangeFeed::read_after(const Cursor& after, std::size_t limit,
                                              std::optional<Cursor> up_to) const {
   std::vector<FeedItem> items;

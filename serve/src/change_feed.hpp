@@ -48,6 +48,11 @@ class ChangeFeed {
  public:
   /// @brief A feed whose first `unread` reports the changes seen after `start`.
   ChangeFeed(const fxstore::EventStore& store, Cursor start);
+  /// @brief A feed whose first `unread` reports the changes seen after every change the store
+  /// holds of `now` and later: those already there are history, even when logged in the very
+  /// second the feed starts.
+  [[nodiscard]] static ChangeFeed from_now(const fxstore::EventStore& store,
+                                           std::chrono::sys_seconds now);
 
   /// @brief The changes seen after the feed's position, in order. The position stays until
   /// `mark_read`, so that changes whose sending failed are read again.
