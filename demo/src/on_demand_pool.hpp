@@ -62,6 +62,12 @@ class OnDemandPool final : public httplib::TaskQueue {
       worker.join();
   }
 
+  /// @brief How many workers are waiting for a task.
+  [[nodiscard]] std::size_t idle() const {
+    std::lock_guard lock(mutex_);
+    return idle_;
+  }
+
   /// @brief How many workers were started.
   [[nodiscard]] std::size_t started() const {
     std::lock_guard lock(mutex_);

@@ -42,6 +42,10 @@ TEST(OnDemandPool, OneTaskAtATimeNeedsOneWorkerAndTasksAtOnceGetOneEach) {
     std::promise<void> done;
     pool.enqueue([&done] { done.set_value(); });
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+    // The task has ended; its worker goes back to waiting an instant later.
+    for (int tries = 0; tries < 500 && pool.idle() == 0; ++tries)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(pool.idle(), 1U);
   }
   EXPECT_EQ(pool.started(), 1U) << "a worker waiting for work takes the next task";
 
