@@ -1,6 +1,5 @@
 #include "access_token.hpp"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sys/random.h>
@@ -9,7 +8,6 @@
 #include <array>
 #include <boost/asio/ip/address.hpp>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "fxproduct/private_file.hpp"
@@ -18,22 +16,6 @@ namespace fxserve {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file descriptor closed on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const noexcept { return fd_; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void refuse(const fs::path& path, const std::string& reason) {
   throw TokenFileError("token file " + path.string() + ": " + reason);
@@ -68,14 +50,11 @@ void create_token_file(const fs::path& path, const std::string& token) {
       refuse(path, "cannot make its folder: " + error.message());
     fs::permissions(path.parent_path(), fs::perms::owner_all, error);
   }
-  const Descriptor file(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (file.get() < 0)
-    refuse(path, std::strerror(errno));
-  const std::string line = token + "\n";
-  if (::write(file.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
-      ::fsync(file.get()) != 0)
-    refuse(path, "cannot be written");
+  try {
+    fxproduct::create_private_file(path, token + "\n");
+  } catch (const fxproduct::PrivateFileError& refusal) {
+    refuse(path, refusal.what());
+  }
 }
 
 std::string read_token_file(const fs::path& path) {

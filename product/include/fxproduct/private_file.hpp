@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace fxproduct {
 
@@ -23,5 +24,10 @@ class PrivateFileError : public std::runtime_error {
 /// others in any way ("open to group or others; it holds secrets, allow only its owner (chmod
 /// 600)"), or is larger than `largest` bytes ("too large").
 [[nodiscard]] std::string read_private_file(const std::filesystem::path& path, std::size_t largest);
+
+/// @brief Creates `path` readable and writable by its owner only, holding `text`, flushed to
+/// disk. Refused with `PrivateFileError` when something is there already (a link included: it is
+/// never followed) or the file cannot be written.
+void create_private_file(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace fxproduct

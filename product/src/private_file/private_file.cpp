@@ -63,4 +63,14 @@ std::string read_private_file(const std::filesystem::path& path, std::size_t lar
   return text;
 }
 
+void create_private_file(const std::filesystem::path& path, std::string_view text) {
+  const Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.get() < 0)
+    refuse(std::strerror(errno));
+  if (::write(file.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      ::fsync(file.get()) != 0)
+    refuse("cannot be written");
+}
+
 }  // namespace fxproduct
