@@ -30,10 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "fxstore/event_store.hpp"
-#include "kelo/calendar_events.hpp"
 #include "page_faults.hpp"
 #include "serve_process.hpp"
+#include "store_edits.hpp"
 #include "temporary_folder.hpp"
 
 namespace {
@@ -219,24 +218,6 @@ void BM_CalendarWeek(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarWeek)->Arg(20'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Revises a forecast in the store, as a refresh in another process would.
-void revise_a_forecast(const std::filesystem::path& store_file, int round) {
-  fxstore::EventStore store(store_file);
-  year_month_day day = kelo::local_today();
-  for (int tries = 0; tries < 10; ++tries, day = year_month_day{sys_days{day} + days{1}}) {
-    const fxstore::Period period{fxcore::EventSource::forex_factory, day, day};
-    fxcore::CalendarEvents events;
-    for (auto& stored : store.events(period))
-      if (!stored.gone)
-        events.push_back(std::move(stored.event));
-    if (events.empty())
-      continue;
-    events.front().forecast.text = std::to_string(round) + ".55%";
-    (void)store.save(period, events);
-    return;
-  }
-}
-
 void BM_StreamFanOut(benchmark::State& state) {
   Service& running = service();
   const tcp::endpoint endpoint{net::ip::make_address("127.0.0.1"), running.process->port()};
@@ -276,7 +257,7 @@ void BM_StreamFanOut(benchmark::State& state) {
               last_ms = duration<double, std::milli>(steady_clock::now() - changed).count();
             --waiting;
           });
-    revise_a_forecast(running.folder.path() / "store.sqlite", ++round);
+    (void)serve_test::revise_a_forecast((running.folder.path() / "store.sqlite").string(), ++round);
     io.run_for(5s);
     slowest_ms = std::max(slowest_ms, last_ms);
     state.counters["not_delivered"] = waiting;
