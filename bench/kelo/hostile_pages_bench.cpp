@@ -14,8 +14,7 @@
 #include <string>
 
 #include "fxdemo/pages.hpp"
-#include "kelo/kelo.hpp"
-#include "page_faults.hpp"
+#include "page_runs.hpp"
 
 namespace {
 
@@ -64,20 +63,7 @@ std::string deep_divs_page() {
                        repeated("<div>News", 1'000'000));
 }
 
-void page_to_records(benchmark::State& state, std::string (*make_page)()) {
-  const std::string page = make_page();
-  const kelo::ForexFactory client("key");
-  std::size_t records = 0;
-  fxbench::PageFaultCounter faults(state);
-  for (auto _ : state) {
-    const kelo::Records parsed = client.parse_soup_data(page);
-    records = parsed.size();
-    benchmark::DoNotOptimize(parsed.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-  state.counters["page_MB"] = static_cast<double>(page.size()) / 1e6;
-  state.counters["records"] = static_cast<double>(records);
-}
+using fxbench::page_to_records;
 
 BENCHMARK_CAPTURE(page_to_records, clean, clean_page)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(page_to_records, unclosed_cells, unclosed_cells_page)

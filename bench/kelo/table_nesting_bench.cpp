@@ -9,23 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "calendar_events_reader.hpp"
-#include "calendar_parser.hpp"
 #include "fxdemo/pages.hpp"
-#include "html/document.hpp"
 #include "html/table_rows.hpp"
-#include "kelo/calendar_events.hpp"
-#include "kelo/kelo.hpp"
 #include "nested_rows.hpp"
-#include "page_faults.hpp"
+#include "page_runs.hpp"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string& clean_page() {
   static const std::string page = fxdemo::calendar_page_for_rows(1000);
@@ -59,36 +51,8 @@ std::string clean() {
   return clean_page();
 }
 
-void page_to_records(benchmark::State& state, std::string (*make_page)()) {
-  const std::string page = make_page();
-  const kelo::ForexFactory client("key");
-  std::size_t records = 0;
-  fxbench::PageFaultCounter faults(state);
-  for (auto _ : state) {
-    const kelo::Records parsed = client.parse_soup_data(page);
-    records = parsed.size();
-    benchmark::DoNotOptimize(parsed.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-  state.counters["page_MB"] = static_cast<double>(page.size()) / 1e6;
-  state.counters["records"] = static_cast<double>(records);
-}
-
-void page_to_rich_events(benchmark::State& state, std::string (*make_page)()) {
-  const std::string page = make_page();
-  std::size_t events = 0;
-  fxbench::PageFaultCounter faults(state);
-  for (auto _ : state) {
-    const fxcore::html::Document soup(page);
-    const fxcore::CalendarEvents rich = kelo::detail::read_calendar_events(
-        soup, 2026y / std::chrono::February / 1, kelo::forex_factory_calendar_address);
-    events = rich.size();
-    benchmark::DoNotOptimize(rich.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-  state.counters["page_MB"] = static_cast<double>(page.size()) / 1e6;
-  state.counters["events"] = static_cast<double>(events);
-}
+using fxbench::page_to_records;
+using fxbench::page_to_rich_events;
 
 BENCHMARK_CAPTURE(page_to_records, clean, clean)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(page_to_records, towers, towers)->Unit(benchmark::kMillisecond);
