@@ -23,8 +23,6 @@
 #include "eliding_label.hpp"
 #include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
-#include "fxstore/store_address.hpp"
-#include "fxstore/store_error.hpp"
 #include "glance_strip.hpp"
 #include "key_store.hpp"
 #include "message_relay.hpp"
@@ -267,11 +265,8 @@ WindowChoices MainWindow::choices() const {
 void MainWindow::apply_choices(const WindowChoices& choices) {
   const bool new_store = choices.store_address != store_address_;
   if (new_store) {
-    try {
-      (void)fxstore::parse_store_address(choices.store_address);
-    } catch (const fxstore::StoreError& refused) {
-      throw std::invalid_argument(refused.what());
-    }
+    if (const auto refusal = WindowStore::refusal_of(choices.store_address))
+      throw std::invalid_argument(*refusal);
   }
   apply_source(choices.source);
   zones_->set_page_zone(QTimeZone(choices.page_zone));
@@ -371,12 +366,10 @@ bool MainWindow::restore_settings() {
 std::string MainWindow::saved_store_address() {
   std::string address =
       settings_file()->value(store_address_key).toString().trimmed().toStdString();
-  try {
-    (void)fxstore::parse_store_address(address);
-  } catch (const fxstore::StoreError& refused) {
+  if (const auto refusal = WindowStore::refusal_of(address)) {
     add_message(QString(), QStringLiteral("The saved event store address is not used: %1; the "
                                           "default store is.")
-                               .arg(QString::fromUtf8(refused.what())));
+                               .arg(QString::fromStdString(*refusal)));
     address.clear();
   }
   return address;

@@ -8,7 +8,6 @@
 
 #include "fxproduct/store_facts.hpp"
 #include "fxstore/store_address.hpp"
-#include "fxstore/store_error.hpp"
 #include "value_text.hpp"
 
 namespace fxdesk {
@@ -18,17 +17,15 @@ const QString usual_note = QStringLiteral(
     "Empty: the default store. A database's password goes in PGPASSFILE (or ~/.pgpass), never "
     "in the address. A new address is used as soon as you press OK.");
 
-// The store's own refusal, as a sentence.
+// The store's own refusal, as a sentence; empty for an address it takes.
 QString refusal_of(const std::string& address) {
-  try {
-    (void)fxstore::parse_store_address(address);
+  const auto refusal = WindowStore::refusal_of(address);
+  if (!refusal)
     return {};
-  } catch (const fxstore::StoreError& refused) {
-    QString text = QString::fromUtf8(refused.what());
-    if (!text.isEmpty())
-      text[0] = text[0].toUpper();
-    return text + QLatin1Char('.');
-  }
+  QString text = QString::fromStdString(*refusal);
+  if (!text.isEmpty())
+    text[0] = text[0].toUpper();
+  return text + QLatin1Char('.');
 }
 
 QLabel* wrapping_label(const QString& text, const char* name, QWidget* parent) {

@@ -2,6 +2,8 @@
 
 #include "fxproduct/locations.hpp"
 #include "fxproduct/store_facts.hpp"
+#include "fxstore/store_address.hpp"
+#include "fxstore/store_error.hpp"
 
 namespace fxdesk {
 
@@ -11,6 +13,15 @@ std::filesystem::path WindowStore::default_path() {
 
 std::filesystem::path WindowStore::path_of(std::string_view address) {
   return address.empty() ? default_path() : std::filesystem::path(address);
+}
+
+std::optional<std::string> WindowStore::refusal_of(std::string_view address) {
+  try {
+    (void)fxstore::parse_store_address(address);
+    return std::nullopt;
+  } catch (const fxstore::StoreError& refused) {
+    return refused.what();
+  }
 }
 
 WindowStore::WindowStore(const std::filesystem::path& path)

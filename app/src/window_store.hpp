@@ -38,6 +38,10 @@ class WindowStore {
   /// @brief The store an address chosen in the settings names: the default store when empty.
   [[nodiscard]] static std::filesystem::path path_of(std::string_view address);
 
+  /// @brief Why the store refuses `address` (a database address holding a password), in the
+  /// store's own words, which never repeat the password; nothing for an address it takes.
+  [[nodiscard]] static std::optional<std::string> refusal_of(std::string_view address);
+
   /// @brief Opens (or creates) the store at `path`, a file's path or a database's address (see
   /// fxstore/store_address.hpp); damage found is repaired by the store. Only the default store's
   /// folder is made when missing: a typed path's missing folder is a typing error.
