@@ -17,6 +17,7 @@
 #include "events_panel.hpp"
 #include "forex_calendar_view.hpp"
 #include "main_window.hpp"
+#include "settings_dialog.hpp"
 
 namespace fxdesk {
 namespace {
@@ -78,6 +79,18 @@ std::vector<std::filesystem::path> take_screenshots(MainWindow& window,
                                 folder / ("fxdesk-laptop-both-sources" + suffix)));
     if (auto* history = window.findChild<QDockWidget*>(QStringLiteral("historyDock")))
       history->show();
+  }
+  // The Settings dialog, with the facts of the event store in use.
+  for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    window.set_theme(mode);
+    const auto dialog = window.settings_dialog(&window);
+    dialog->show();
+    wait_until([] { return false; }, std::chrono::milliseconds(150));  // let layouts settle
+    const std::filesystem::path file =
+        folder / (mode == ThemeMode::dark ? "fxdesk-settings-dark.png" : "fxdesk-settings.png");
+    if (!dialog->grab().toImage().save(QString::fromStdString(file.string()), "PNG"))
+      throw std::runtime_error("cannot write the screenshot " + file.string());
+    written.push_back(file);
   }
   window.set_theme(ThemeMode::light);
   return written;

@@ -17,7 +17,8 @@ class MainWindow;
 /// the dark theme ("fxdesk-forex-factory-calendar-dark.png", ...); then the window as a laptop
 /// screen (1,366 × 768) shows it, light and dark: the Forex Factory calendar with the History
 /// dock of its first event open ("fxdesk-laptop-history.png") and the Both sources tab
-/// ("fxdesk-laptop-both-sources.png"). Returns the files written.
+/// ("fxdesk-laptop-both-sources.png"); last the Settings dialog, light and dark
+/// ("fxdesk-settings.png", "fxdesk-settings-dark.png"). Returns the files written.
 /// Throws std::runtime_error when the folder or a file cannot be written.
 std::vector<std::filesystem::path> take_screenshots(MainWindow& window,
                                                     const std::filesystem::path& folder,
